@@ -8,7 +8,7 @@
 #include <mutex>
 #include <vector>
 
-#include "app/viewercontext.h"
+#include "core/bus/viewercontext.h"
 
 namespace {
 

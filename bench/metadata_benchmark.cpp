@@ -2,7 +2,7 @@
 // "-show_streams" on the same file. Usage: metadata_benchmark FILE [RUNS]
 // Prints the median of each, in milliseconds, after one warm-up run of each.
 
-#include "mp4/mp4fileloader.h"
+#include "core/library/mp4fileloader.h"
 
 #include <fcntl.h>
 #include <spawn.h>

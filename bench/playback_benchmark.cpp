@@ -21,11 +21,11 @@
 #include <string>
 #include <vector>
 
-#include "app/viewercontext.h"
-#include "playback/firstchannelvideopane.h"
-#include "playback/secondchannelvideopane.h"
-#include "playback/vlcfunctionexecutor.h"
-#include "recordings/recordinginfo.h"
+#include "core/bus/viewercontext.h"
+#include "gui/panes/firstchannelvideopane.h"
+#include "gui/panes/secondchannelvideopane.h"
+#include "core/engine/vlcfunctionexecutor.h"
+#include "core/model/recordinginfo.h"
 
 namespace {
 

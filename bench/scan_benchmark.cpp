@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "recordings/fileloader.h"
-#include "recordings/recordingscan.h"
+#include "core/library/fileloader.h"
+#include "core/library/recordingscan.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include <string_view>
 #include <vector>
 
-#include "mp4/mp4fileparser.h"
-#include "mp4/timerangeextractor.h"
+#include "core/mp4/mp4fileparser.h"
+#include "core/mp4/timerangeextractor.h"
 
 namespace {
 

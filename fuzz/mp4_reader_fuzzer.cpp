@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "mp4/metadatadecoder.h"
-#include "mp4/mp4fileloader.h"
-#include "mp4/mp4fileparser.h"
+#include "core/mp4/metadatadecoder.h"
+#include "core/library/mp4fileloader.h"
+#include "core/mp4/mp4fileparser.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "commands.h"
-#include "mp4/timerangeextractor.h"
+#include "core/mp4/timerangeextractor.h"
 
 namespace {
 

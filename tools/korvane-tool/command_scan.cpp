@@ -1,10 +1,10 @@
 #include <cstdio>
 
-#include "app/usertexts.h"
+#include "core/base/usertexts.h"
 #include "commands.h"
 #include "jsonwriter.h"
-#include "recordings/fileloader.h"
-#include "recordings/recordingscan.h"
+#include "core/library/fileloader.h"
+#include "core/library/recordingscan.h"
 
 namespace {
 

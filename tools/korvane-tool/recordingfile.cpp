@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "mp4/mp4fileloader.h"
-#include "recordings/recordingscan.h"
+#include "core/library/mp4fileloader.h"
+#include "core/library/recordingscan.h"
 
 std::unique_ptr<CRecordingInfo> LoadRecording(const std::string& path, std::string& error) {
     const std::string fileName = std::filesystem::path(path).filename().string();

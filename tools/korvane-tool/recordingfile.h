@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "recordings/recordinginfo.h"
+#include "core/model/recordinginfo.h"
 
 // A recording read the way the viewer reads the one it plays: start time and kind from its
 // name, then its metadata. Null, with `error` set, when the reader refuses the file.

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <string>
 
-#include "recordings/recordinginfo.h"
+#include "core/model/recordinginfo.h"
 
 // Local dates and times as the recorder writes them into names and records.
 DateTime ToDateTime(std::chrono::local_seconds time);

@@ -17,7 +17,7 @@
 #include "civiltime.h"
 #include "encodedvideo.h"
 #include "recordingwriter.h"
-#include "settings/tarsensetupdata.h"
+#include "core/settings/tarsensetupdata.h"
 
 namespace {
 

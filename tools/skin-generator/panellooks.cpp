@@ -5,7 +5,7 @@
 
 #include "lookhelpers.h"
 #include "skinlooks.h"
-#include "widgets/skincolors.h"
+#include "gui/skin/skincolors.h"
 
 using namespace look;
 

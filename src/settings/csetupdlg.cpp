@@ -1,5 +1,0 @@
-#include "settings/csetupdlg.h"
-
-CSetupDlg::CSetupDlg(QWidget* parent) : QDialog(parent) {
-    setModal(true);
-}
