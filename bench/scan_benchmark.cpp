@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "core/library/fileloader.h"
+#include "core/library/mp4fileloader.h"
 #include "core/library/recordingscan.h"
 
 namespace {
@@ -60,7 +60,7 @@ std::size_t Floor(const std::filesystem::path& card) {
 }
 
 std::size_t Ours(const std::filesystem::path& card) {
-    CFileLoader loader;
+    MP4FileLoader loader;
     return loader.LoadFiles({card.string()}, {}).size();
 }
 

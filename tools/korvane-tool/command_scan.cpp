@@ -3,7 +3,7 @@
 #include "core/base/usertexts.h"
 #include "commands.h"
 #include "jsonwriter.h"
-#include "core/library/fileloader.h"
+#include "core/library/mp4fileloader.h"
 #include "core/library/recordingscan.h"
 
 namespace {
@@ -32,7 +32,7 @@ int RunScanCommand(const CommandArguments& arguments) {
     for (const std::string& path : arguments) {
         (recordingscan::IsDroppedFolder(path) ? folders : files).push_back(path);
     }
-    CFileLoader loader;
+    MP4FileLoader loader;
     loader.SetMessageHandler([](std::int32_t textId) {
         std::fprintf(stderr, "korvane-tool scan: %s\n", usertexts::Text(textId).c_str());
     });

@@ -1,13 +1,18 @@
 #include "core/bus/viewercontext.h"
 
+#include "core/library/mp4fileloader.h"
+
 #include <algorithm>
+#include <memory>
 
 CViewerContext& CViewerContext::Instance() {
     static CViewerContext context;
     return context;
 }
 
-CViewerContext::CViewerContext() : dispatcher_([this] { DispatchVideoMessages(); }) {}
+CViewerContext::CViewerContext()
+    : playlist_([] { return std::make_unique<MP4FileLoader>(); }),
+      dispatcher_([this] { DispatchVideoMessages(); }) {}
 
 CViewerContext::~CViewerContext() { Shutdown(); }
 

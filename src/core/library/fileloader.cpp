@@ -1,6 +1,5 @@
 #include "core/library/fileloader.h"
 
-#include "core/mp4/mp4fileparser.h"
 #include "core/library/recordingscan.h"
 
 #include <iterator>
@@ -12,10 +11,6 @@ constexpr std::int32_t kNotMp4TypeFile = 287;
 constexpr std::int32_t kVideoFileNotFound = 300;
 
 }  // namespace
-
-bool CFileLoader::LoadMetadata(CRecordingInfo& /*recording*/) {
-    return false;
-}
 
 RecordingList CFileLoader::LoadFiles(const std::vector<std::string>& folders,
                                      const std::vector<std::string>& files) {
@@ -33,8 +28,7 @@ RecordingList CFileLoader::LoadFiles(const std::vector<std::string>& folders,
             unsupportedSeen = true;
             continue;
         }
-        MP4FileParser parser;
-        if (!parser.Open(path)) {
+        if (!IsReadableRecording(path)) {
             continue;  // not a recording the reader accepts: skipped without a message
         }
         recordingscan::AddRecording(recordings, path);

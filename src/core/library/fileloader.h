@@ -10,8 +10,9 @@
 
 using RecordingList = std::vector<std::unique_ptr<CRecordingInfo>>;
 
-// Base of the recording loaders: builds recordings from chosen folders and files, and has a
-// recording's metadata read by the format-specific subclass.
+// Base of the recording loaders: builds recordings from chosen folders and files, and reads a
+// recording's metadata. The format-specific subclass decides which files are recordings and
+// how their metadata is read (MP4FileLoader); the folder walk and the naming rules are shared.
 class CFileLoader {
 public:
     // Receives the string-table number of a message for the user (287 "Not mp4 type file.",
@@ -24,7 +25,7 @@ public:
     CFileLoader& operator=(const CFileLoader&) = delete;
 
     // Fills the metadata fields of `recording`; true when the file's video could be found.
-    virtual bool LoadMetadata(CRecordingInfo& recording);
+    virtual bool LoadMetadata(CRecordingInfo& recording) = 0;
 
     // Walks `folders` recursively and takes `files`, keeps the recordings the reader accepts,
     // sorts them oldest first and numbers them. The caller owns the result.
@@ -34,6 +35,10 @@ public:
     void SetMessageHandler(MessageHandler handler) { messageHandler_ = std::move(handler); }
 
 protected:
+    // Whether the file at `path`, whose name ends in "mp4", is a recording this loader reads.
+    // LoadFiles skips the others without a message.
+    virtual bool IsReadableRecording(const std::string& path) = 0;
+
     void ShowMessage(std::int32_t textId) const {
         if (messageHandler_) {
             messageHandler_(textId);
@@ -45,3 +50,6 @@ protected:
 private:
     MessageHandler messageHandler_;
 };
+
+// Makes a new loader for every metadata read (a loader serves one read at a time).
+using FileLoaderFactory = std::function<std::unique_ptr<CFileLoader>()>;

@@ -16,6 +16,11 @@ bool MP4FileLoader::LoadMetadata(CRecordingInfo& recording) {
     return GetMetadataFromMP4File(recording);
 }
 
+bool MP4FileLoader::IsReadableRecording(const std::string& path) {
+    MP4FileParser reader;
+    return reader.Open(path);
+}
+
 bool MP4FileLoader::GetMetadataFromMP4File(CRecordingInfo& recording) {
     if (recording.metadataLoaded) {
         return true;

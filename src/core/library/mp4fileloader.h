@@ -7,9 +7,10 @@
 #include <memory>
 #include <string>
 
-// Reads the metadata of the recorder's MP4 recordings: duration, video tracks and the GPS and
-// G-sensor samples of the metadata track. One loader serves one read (the playlist makes a new
-// one each time); it is used by one thread at a time.
+// Loads the recorder's MP4 recordings: a file is a recording when the MP4 reader accepts it,
+// and its metadata is the duration, the video tracks and the GPS and G-sensor samples of the
+// metadata track. One loader serves one read (the playlist makes a new one each time); it is
+// used by one thread at a time.
 class MP4FileLoader : public CFileLoader {
 public:
     MP4FileLoader() = default;
@@ -26,6 +27,9 @@ public:
 
     // Why the last read returned false.
     const std::string& LastError() const { return lastError_; }
+
+protected:
+    bool IsReadableRecording(const std::string& path) override;
 
 private:
     bool ReadOpenFile(CRecordingInfo& recording);

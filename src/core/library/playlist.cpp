@@ -1,6 +1,5 @@
 #include "core/library/playlist.h"
 
-#include "core/library/mp4fileloader.h"
 
 void Playlist::SetRecordings(RecordingList recordings) {
     std::lock_guard lock(playlistLock);
@@ -117,11 +116,11 @@ bool Playlist::GetPreviousIndex(std::uint32_t& index) const {
 bool Playlist::LoadCurrentMetadata() {
     std::lock_guard lock(playlistLock);
     CRecordingInfo* current = GetCurrentRecording();
-    if (current == nullptr) {
+    if (current == nullptr || !makeLoader_) {
         return false;
     }
-    MP4FileLoader loader;
-    return loader.LoadMetadata(*current);
+    const std::unique_ptr<CFileLoader> loader = makeLoader_();
+    return loader != nullptr && loader->LoadMetadata(*current);
 }
 
 std::uint32_t Playlist::currentIndex() const {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "core/library/fileloader.h"
@@ -22,7 +23,8 @@ public:
     static constexpr std::int32_t kAll = 0;
     static constexpr std::int32_t kParkingFilter = 3;
 
-    Playlist() = default;
+    // `makeLoader` makes the loader of every metadata read; without one nothing is read.
+    explicit Playlist(FileLoaderFactory makeLoader = {}) : makeLoader_(std::move(makeLoader)) {}
     Playlist(const Playlist&) = delete;
     Playlist& operator=(const Playlist&) = delete;
 
@@ -45,8 +47,8 @@ public:
     // posts the answer. False when there is none (the index then says where to go instead).
     bool GetPreviousIndex(std::uint32_t& index) const;
     bool GetNextIndex(std::uint32_t& index) const;
-    // Reads the current recording's metadata with a new MP4FileLoader, holding the lock for
-    // the whole read; false when nothing is current or the read fails.
+    // Reads the current recording's metadata with a new loader, holding the lock for the whole
+    // read; false when nothing is current, there is no loader or the read fails.
     bool LoadCurrentMetadata();
 
     std::uint32_t currentIndex() const;
@@ -59,6 +61,8 @@ public:
 
 private:
     bool Matches(std::size_t index) const;
+
+    const FileLoaderFactory makeLoader_;
 
     mutable std::recursive_mutex playlistLock;
     // Guarded by playlistLock:

@@ -1,4 +1,5 @@
 #include "core/library/fileloader.h"
+#include "core/library/mp4fileloader.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ struct LoadResult {
 };
 
 LoadResult Load(const std::vector<std::string>& folders, const std::vector<std::string>& files) {
-    CFileLoader loader;
+    MP4FileLoader loader;
     LoadResult result;
     loader.SetMessageHandler([&result](std::int32_t id) { result.messages.push_back(id); });
     result.recordings = loader.LoadFiles(folders, files);

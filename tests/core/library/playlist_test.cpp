@@ -1,5 +1,7 @@
 #include "core/library/playlist.h"
 
+#include "core/library/mp4fileloader.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -103,7 +105,7 @@ TEST(Playlist, LoadCurrentMetadataReadsTheCurrentFile) {
     TempDir dir;
     const auto file = dir.path() / "EVT_20120101_000001_x.mp4";
     WriteMinimalRecording(file);
-    Playlist playlist;
+    Playlist playlist([] { return std::make_unique<MP4FileLoader>(); });
     EXPECT_FALSE(playlist.LoadCurrentMetadata());  // nothing current
 
     RecordingList list = MakeRecordings({1}, file.string());
@@ -122,6 +124,47 @@ TEST(Playlist, LoadCurrentMetadataReadsTheCurrentFile) {
     const auto lock = playlist.Lock();
     EXPECT_FALSE(playlist.LoadCurrentMetadata());
     EXPECT_TRUE(playlist.SetCurrentIndex(0));
+}
+
+// Records what it is asked to read and answers as told.
+class StandInLoader : public CFileLoader {
+public:
+    StandInLoader(std::vector<std::string>& reads, bool answer) : reads_(reads), answer_(answer) {}
+    bool LoadMetadata(CRecordingInfo& recording) override {
+        reads_.push_back(recording.path);
+        return answer_;
+    }
+
+protected:
+    bool IsReadableRecording(const std::string&) override { return true; }
+
+private:
+    std::vector<std::string>& reads_;
+    bool answer_;
+};
+
+TEST(Playlist, ReadsMetadataWithANewLoaderFromItsFactory) {
+    std::vector<std::string> reads;
+    int made = 0;
+    bool answer = true;
+    Playlist playlist([&] {
+        ++made;
+        return std::make_unique<StandInLoader>(reads, answer);
+    });
+    RecordingList list = MakeRecordings({1}, "/card/a.mp4");
+    list.push_back(std::move(MakeRecordings({2}, "/card/b.mp4").front()));
+    playlist.SetRecordings(std::move(list));
+
+    EXPECT_TRUE(playlist.LoadCurrentMetadata());
+    ASSERT_TRUE(playlist.SetCurrentIndex(1));
+    answer = false;
+    EXPECT_FALSE(playlist.LoadCurrentMetadata());
+    EXPECT_EQ(made, 2);
+    EXPECT_EQ(reads, (std::vector<std::string>{"/card/a.mp4", "/card/b.mp4"}));
+
+    Playlist withoutLoader;
+    withoutLoader.SetRecordings(MakeRecordings({1}));
+    EXPECT_FALSE(withoutLoader.LoadCurrentMetadata());
 }
 
 TEST(Playlist, ThreadsShareItUnderTheLock) {

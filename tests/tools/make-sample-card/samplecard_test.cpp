@@ -11,7 +11,6 @@
 #include <sstream>
 
 #include "core/library/mp4fileloader.h"
-#include "core/library/fileloader.h"
 #include "core/library/recordingscan.h"
 #include "testsupport/tempdir.h"
 
@@ -182,7 +181,7 @@ TEST_F(SampleCard, FfmpegAcceptsEveryRecording) {
 }
 
 TEST_F(SampleCard, ScanFindsWhatWasWritten) {
-    CFileLoader loader;
+    MP4FileLoader loader;
     std::vector<std::int32_t> messages;
     loader.SetMessageHandler([&messages](std::int32_t id) { messages.push_back(id); });
     const RecordingList found = loader.LoadFiles({card_.string()}, {});
