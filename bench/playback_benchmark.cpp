@@ -93,7 +93,7 @@ double MeasureOurs(const std::string& recording, double seconds) {
         context.PostVideoMessage(LOAD_VIDEO_MEDIA);
         context.PostVideoMessage(NEW_VIDEO_PLAY);
         RunFor(seconds);
-        if (!CSecondChannelVideoPane::trackSelected) {
+        if (!second->trackSelected) {
             std::fprintf(stderr, "playback_benchmark: channel 2 never selected its track\n");
         }
         context.StopRunning();

@@ -7,7 +7,7 @@
 
 ChannelEngine::ChannelEngine(const VlcFunctionExecutor* vlc, std::uint32_t windowId,
                              std::initializer_list<libvlc_event_type_t> events,
-                             libvlc_callback_t callback)
+                             libvlc_callback_t callback, void* userData)
     : vlc_(vlc) {
     if (vlc_ == nullptr) {
         return;
@@ -29,7 +29,7 @@ ChannelEngine::ChannelEngine(const VlcFunctionExecutor* vlc, std::uint32_t windo
     vlc_->libvlc_media_player_set_hwnd(player_, windowId);
     libvlc_event_manager_t* manager = vlc_->libvlc_media_player_event_manager(player_);
     for (libvlc_event_type_t event : events) {
-        vlc_->libvlc_event_attach(manager, event, callback);
+        vlc_->libvlc_event_attach(manager, event, callback, userData);
     }
     vlc_->libvlc_video_set_aspect_ratio(player_);
 }

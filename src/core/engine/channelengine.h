@@ -16,11 +16,13 @@ class VlcFunctionExecutor;
 class ChannelEngine {
 public:
     // Starts an engine with the seven start-up arguments, embeds its player into the X window
-    // `windowId`, attaches `callback` (null user data) for each of `events` in order and forces
-    // the 16:9 aspect ratio. Without an engine table (`vlc` null), or when the engine fails to
-    // start, every operation is a no-op.
+    // `windowId`, attaches `callback` with `userData` for each of `events` in order and forces
+    // the 16:9 aspect ratio. The callback runs on the engine's threads until Release() returns.
+    // Without an engine table (`vlc` null), or when the engine fails to start, every operation
+    // is a no-op.
     ChannelEngine(const VlcFunctionExecutor* vlc, std::uint32_t windowId,
-                  std::initializer_list<libvlc_event_type_t> events, libvlc_callback_t callback);
+                  std::initializer_list<libvlc_event_type_t> events, libvlc_callback_t callback,
+                  void* userData);
     ~ChannelEngine() { Release(); }
     ChannelEngine(const ChannelEngine&) = delete;
     ChannelEngine& operator=(const ChannelEngine&) = delete;

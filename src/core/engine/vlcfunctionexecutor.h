@@ -77,9 +77,9 @@ public:
     void libvlc_media_player_set_pause(libvlc_media_player_t* player) const;
     int libvlc_media_player_is_playing(libvlc_media_player_t* player) const;
     libvlc_event_manager_t* libvlc_media_player_event_manager(libvlc_media_player_t* player) const;
-    // The callback receives null user data.
+    // The callback receives `userData`.
     int libvlc_event_attach(libvlc_event_manager_t* manager, libvlc_event_type_t type,
-                            libvlc_callback_t callback) const;
+                            libvlc_callback_t callback, void* userData) const;
     int libvlc_audio_set_volume(libvlc_media_player_t* player, std::int32_t volume) const;
     int libvlc_media_player_set_rate(libvlc_media_player_t* player, float rate) const;
     void libvlc_media_player_set_position(libvlc_media_player_t* player, float position) const;

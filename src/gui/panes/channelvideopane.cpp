@@ -28,7 +28,7 @@ void ChannelVideoPane::initEngine(std::initializer_list<libvlc_event_type_t> eve
                                   libvlc_callback_t callback) {
     const auto windowId = static_cast<std::uint32_t>(videoSurface_->winId());
     engine_ = std::make_unique<ChannelEngine>(VlcFunctionExecutor::GetInstance(), windowId, events,
-                                              callback);
+                                              callback, this);
 }
 
 void ChannelVideoPane::Register() {

@@ -42,8 +42,9 @@ public:
 protected:
     ChannelVideoPane(CViewerContext& context, QWidget* parent);
 
-    // Starts the channel engine on the video surface (GUI thread, during construction). Without
-    // an engine table the pane's engine does nothing.
+    // Starts the channel engine on the video surface (GUI thread, during construction); the
+    // engine calls `callback` with this pane as its user data. Without an engine table the
+    // pane's engine does nothing.
     void initEngine(std::initializer_list<libvlc_event_type_t> events, libvlc_callback_t callback);
     // Registers on the bus; the last step of a derived constructor.
     void Register();
@@ -57,6 +58,12 @@ protected:
     bool FollowCommonCommand(std::int32_t kind, const VideoMessageData& data) const;
 
     CViewerContext& context() const { return context_; }
+
+    // The pane that an engine callback's user data names.
+    template <typename Pane>
+    static Pane& FromUserData(void* userData) {
+        return static_cast<Pane&>(*static_cast<ChannelVideoPane*>(userData));
+    }
 
     void resizeEvent(QResizeEvent* event) override;
 

@@ -15,17 +15,7 @@ namespace {
 
 constexpr const char* kClassName = "CFirstChannelVideoPane";
 
-// The bus of the channel 1 pane, for the engine callbacks (which get no user data). Set while
-// the pane's engine exists.
-std::atomic<CViewerContext*> engineReportBus{nullptr};
-
-// One end of a recording is acted upon once: the engine may report a final position of 1.0 and
-// then the end itself. Cleared when the engine opens the next recording.
-std::atomic<bool> endHandled{false};
-
 }  // namespace
-
-std::atomic<bool> CFirstChannelVideoPane::loadingMedia{false};
 
 CFirstChannelVideoPane::CFirstChannelVideoPane(CViewerContext& context, QWidget* parent)
     : ChannelVideoPane(context, parent) {
@@ -33,9 +23,6 @@ CFirstChannelVideoPane::CFirstChannelVideoPane(CViewerContext& context, QWidget*
     setAttribute(Qt::WA_OpaquePaintEvent);
     videoSurface_->hide();
     placeholderImage_ = ResourceManager::Instance().LoadBitmap(kPlaceholderBitmap);
-    loadingMedia.store(false);
-    endHandled.store(false);
-    engineReportBus.store(&context);
     initEngine({libvlc_MediaPlayerPositionChanged, libvlc_MediaPlayerPlaying,
                 libvlc_MediaPlayerPaused, libvlc_MediaPlayerEndReached, libvlc_MediaPlayerOpening},
                &CFirstChannelVideoPane::OnEngineEvent);
@@ -45,7 +32,6 @@ CFirstChannelVideoPane::CFirstChannelVideoPane(CViewerContext& context, QWidget*
 CFirstChannelVideoPane::~CFirstChannelVideoPane() {
     Unregister();
     ReleaseEngine();
-    engineReportBus.store(nullptr);
 }
 
 void CFirstChannelVideoPane::update(std::int32_t kind, const VideoMessageData& data) {
@@ -128,49 +114,51 @@ void CFirstChannelVideoPane::paintEvent(QPaintEvent* event) {
     }
 }
 
-void CFirstChannelVideoPane::OnEngineEvent(const libvlc_event_t* event, void* /*userData*/) {
-    CViewerContext* bus = engineReportBus.load();
-    if (bus == nullptr) {
-        return;
-    }
-    switch (event->type) {
+void CFirstChannelVideoPane::OnEngineEvent(const libvlc_event_t* event, void* userData) {
+    FromUserData<CFirstChannelVideoPane>(userData).OnEngineReport(*event);
+}
+
+void CFirstChannelVideoPane::OnEngineReport(const libvlc_event_t& event) {
+    CViewerContext& bus = context();
+    switch (event.type) {
         case libvlc_MediaPlayerOpening:
             loadingMedia.store(false);
-            endHandled.store(false);
-            bus->PostVideoMessage(CREATE_VIDEO_METADATA);
-            bus->PostVideoMessage(VIDEO_METADATA_CREATED);
+            endHandled_.store(false);
+            bus.PostVideoMessage(CREATE_VIDEO_METADATA);
+            bus.PostVideoMessage(VIDEO_METADATA_CREATED);
             break;
         case libvlc_MediaPlayerPlaying:
-            bus->PostVideoMessage(VIDEO_PLAYING);
+            bus.PostVideoMessage(VIDEO_PLAYING);
             break;
         case libvlc_MediaPlayerPaused:
             if (!loadingMedia.load()) {
-                bus->PostVideoMessage(VIDEO_PAUSE);
+                bus.PostVideoMessage(VIDEO_PAUSE);
             }
             break;
         case libvlc_MediaPlayerPositionChanged: {
-            const float position = event->u.media_player_position_changed.new_position;
+            const float position = event.u.media_player_position_changed.new_position;
             if (position < 1.0f) {
                 VideoMessageData data;
                 data.position = position;
-                bus->PostVideoMessage(VIDEO_FRAME_POSITION_CHANGED, std::move(data));
+                bus.PostVideoMessage(VIDEO_FRAME_POSITION_CHANGED, std::move(data));
             } else {
-                OnEndReached(*bus);
+                OnEndReached();
             }
             break;
         }
         case libvlc_MediaPlayerEndReached:
-            OnEndReached(*bus);
+            OnEndReached();
             break;
         default:
             break;
     }
 }
 
-void CFirstChannelVideoPane::OnEndReached(CViewerContext& bus) {
-    if (endHandled.exchange(true)) {
+void CFirstChannelVideoPane::OnEndReached() {
+    if (endHandled_.exchange(true)) {
         return;
     }
+    CViewerContext& bus = context();
     bus.PostVideoMessage(VIDEO_END_REACHED);
     std::uint32_t next = 0;
     const bool hasNext = bus.playlist().GetNextIndex(next);

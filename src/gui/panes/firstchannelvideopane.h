@@ -36,23 +36,27 @@ public:
     bool placeholderShown() const { return placeholderShown_; }
     std::int32_t volume() const { return volume_.load(); }
 
+    // The engine's event callback (engine threads; `userData` is the pane).
+    static void OnEngineEvent(const libvlc_event_t* event, void* userData);
+
+    // Shared by update() (dispatcher thread) and the engine's event threads:
     // Set while a recording is being loaded: the engine's pause of the old media is then not
-    // reported. Written by update() and cleared by the engine's opening report.
-    static std::atomic<bool> loadingMedia;
+    // reported. Set by LOAD_VIDEO_MEDIA, cleared by the engine's opening report.
+    std::atomic<bool> loadingMedia{false};
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
-public:
-    // The engine's event callback (engine threads; null user data).
-    static void OnEngineEvent(const libvlc_event_t* event, void* userData);
-
 private:
-    static void OnEndReached(CViewerContext& bus);
+    void OnEngineReport(const libvlc_event_t& event);  // engine threads
+    void OnEndReached();                                // engine threads
 
     void ShowPlaceholder(bool show);  // GUI thread
 
     QImage placeholderImage_;       // null when the resource library lacks it
     bool placeholderShown_ = true;  // GUI thread only
     std::atomic<std::int32_t> volume_{kInitialVolume};
+    // One end of a recording is acted upon once: the engine may report a final position of 1.0
+    // and then the end itself. Cleared when the engine opens the next recording.
+    std::atomic<bool> endHandled_{false};
 };

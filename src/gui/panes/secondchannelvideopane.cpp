@@ -19,20 +19,6 @@ void LogUpdate(const char* text) {
     WriteLog(kClassName, "update", text);
 }
 
-// Whether the recording loaded into channel 2 has its metadata; written when it is loaded
-// (dispatcher thread), read by the track selection. Keeping a copy spares the selection thread
-// from reaching into the playlist, which the dispatcher may replace meanwhile.
-std::atomic<bool> loadedRecordingHasMetadata{false};
-
-// The channel 2 pane's track selection, for the engine callback (which gets no user data). Set
-// while the pane's engine exists.
-std::atomic<RequestedTask*> trackSelectionTask{nullptr};
-
-// Orders the clearing of trackSelected by the dispatcher against the end of a selection, so that
-// a selection made for an earlier playback never marks a newer one as done.
-std::mutex selectionLock;
-std::uint64_t selectionGeneration = 0;  // guarded by selectionLock; bumped by every clearing
-
 // Repeats `attempt` until it succeeds, at most kTrackSelectionAttempts times.
 bool Retry(const std::function<bool()>& attempt) {
     for (int i = 0; i < CSecondChannelVideoPane::kTrackSelectionAttempts; ++i) {
@@ -46,23 +32,17 @@ bool Retry(const std::function<bool()>& attempt) {
 
 }  // namespace
 
-std::atomic<bool> CSecondChannelVideoPane::trackSelected{false};
-std::atomic<bool> CSecondChannelVideoPane::secondChannelActive{false};
-
 CSecondChannelVideoPane::CSecondChannelVideoPane(CViewerContext& context, QWidget* parent)
     : ChannelVideoPane(context, parent) {
     WriteLog(kClassName, "CSecondChannelVideoPane", "create");
     WriteLog(kClassName, "OnInitDialog", "init");
-    ForgetTrackSelection();
-    secondChannelActive.store(false);
     videoSurface_->setAutoFillBackground(true);
     QPalette palette = videoSurface_->palette();
     palette.setColor(QPalette::Window, Qt::black);
     videoSurface_->setPalette(palette);
+    trackSelection_ = std::make_unique<RequestedTask>([this] { SelectSecondTrack(); });
     WriteLog(kClassName, "initVideoPlayer", "init Video player");
     initEngine({libvlc_MediaPlayerPlaying}, &CSecondChannelVideoPane::OnEngineEvent);
-    trackSelection_ = std::make_unique<RequestedTask>([this] { SelectSecondTrack(); });
-    trackSelectionTask.store(trackSelection_.get());
     Register();
 }
 
@@ -72,7 +52,6 @@ CSecondChannelVideoPane::~CSecondChannelVideoPane() {
     // makes meanwhile are ignored.
     trackSelection_->Stop();
     ReleaseEngine();
-    trackSelectionTask.store(nullptr);
 }
 
 void CSecondChannelVideoPane::update(std::int32_t kind, const VideoMessageData& data) {
@@ -137,13 +116,13 @@ void CSecondChannelVideoPane::update(std::int32_t kind, const VideoMessageData& 
     FollowCommonCommand(kind, data);
 }
 
-void CSecondChannelVideoPane::SetCurrentVideoMedia() const {
+void CSecondChannelVideoPane::SetCurrentVideoMedia() {
     WriteLog(kClassName, "SetCurrentVideoMedia", "Current Video Media");
     const CRecordingInfo* recording = CurrentRecording();
     if (recording == nullptr) {
         return;
     }
-    loadedRecordingHasMetadata.store(recording->metadataLoaded);
+    loadedRecordingHasMetadata_.store(recording->metadataLoaded);
     engine().Load(recording->path, 0);
     // Cleared once the old media is gone, so that no late report of it can count for the new.
     ForgetTrackSelection();
@@ -157,32 +136,31 @@ void CSecondChannelVideoPane::Snapshot(const std::string& path) const {
     engine().Snapshot(InsertBeforeExtension(path, "(Track2)"));
 }
 
-void CSecondChannelVideoPane::OnEngineEvent(const libvlc_event_t* event, void* /*userData*/) {
-    RequestedTask* selection = trackSelectionTask.load();
-    if (event->type == libvlc_MediaPlayerPlaying && selection != nullptr) {
-        selection->Request();
+void CSecondChannelVideoPane::OnEngineEvent(const libvlc_event_t* event, void* userData) {
+    if (event->type == libvlc_MediaPlayerPlaying) {
+        FromUserData<CSecondChannelVideoPane>(userData).trackSelection_->Request();
     }
 }
 
 void CSecondChannelVideoPane::ForgetTrackSelection() {
-    std::lock_guard lock(selectionLock);
-    ++selectionGeneration;
+    std::lock_guard lock(selectionLock_);
+    ++selectionGeneration_;
     trackSelected.store(false);
 }
 
-void CSecondChannelVideoPane::SelectSecondTrack() const {
+void CSecondChannelVideoPane::SelectSecondTrack() {
     const VlcFunctionExecutor* vlc = VlcFunctionExecutor::GetInstance();
     libvlc_media_player_t* player = engine().player();
     std::uint64_t generation = 0;
     {
-        std::lock_guard lock(selectionLock);
+        std::lock_guard lock(selectionLock_);
         if (trackSelected.load() || vlc == nullptr || player == nullptr) {
             return;
         }
-        generation = selectionGeneration;
+        generation = selectionGeneration_;
     }
     Retry([&] { return vlc->libvlc_video_set_track(player, -1) == 0; });
-    if (loadedRecordingHasMetadata.load()) {
+    if (loadedRecordingHasMetadata_.load()) {
         // The engine numbers tracks its own way (not by the file's track ids): take the second
         // video track it lists.
         Retry([&] {
@@ -190,8 +168,8 @@ void CSecondChannelVideoPane::SelectSecondTrack() const {
             return ids.size() >= 2 && vlc->libvlc_video_set_track(player, ids[1]) == 0;
         });
     }
-    std::lock_guard lock(selectionLock);
-    if (generation == selectionGeneration) {
+    std::lock_guard lock(selectionLock_);
+    if (generation == selectionGeneration_) {
         trackSelected.store(true);
     }
 }

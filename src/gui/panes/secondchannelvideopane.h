@@ -37,23 +37,35 @@ public:
     // recording. Any thread.
     void Snapshot(const std::string& path) const;
 
-    // Flags shared with the engine's event threads, one per process.
-    // The second video track has been selected for the current playback. Written under
-    // selectionLock.
-    static std::atomic<bool> trackSelected;
-    // The current recording has been loaded into channel 2 and started.
-    static std::atomic<bool> secondChannelActive;
-
-    // The engine's event callback (engine threads; null user data).
+    // The engine's event callback (engine threads; `userData` is the pane).
     static void OnEngineEvent(const libvlc_event_t* event, void* userData);
+
+    // Shared by update() (dispatcher thread), the engine's event threads and the track selection:
+    // The second video track has been selected for the current playback. Written under
+    // selectionLock_.
+    std::atomic<bool> trackSelected{false};
+    // The current recording has been loaded into channel 2 and started.
+    std::atomic<bool> secondChannelActive{false};
 
 private:
     // Track selection thread: video off, then the second video track the engine lists.
-    void SelectSecondTrack() const;
+    void SelectSecondTrack();
     // Dispatcher thread: the next playing report selects the track anew.
-    static void ForgetTrackSelection();
+    void ForgetTrackSelection();
 
-    void SetCurrentVideoMedia() const;  // dispatcher thread
+    void SetCurrentVideoMedia();  // dispatcher thread
 
-    std::unique_ptr<RequestedTask> trackSelection_;  // started in construction, stopped first
+    // Whether the recording loaded into channel 2 has its metadata; written when it is loaded
+    // (dispatcher thread), read by the track selection. Keeping a copy spares the selection
+    // thread from reaching into the playlist, which the dispatcher may replace meanwhile.
+    std::atomic<bool> loadedRecordingHasMetadata_{false};
+
+    // Orders the clearing of trackSelected by the dispatcher against the end of a selection, so
+    // that a selection made for an earlier playback never marks a newer one as done.
+    std::mutex selectionLock_;
+    std::uint64_t selectionGeneration_ = 0;  // guarded by selectionLock_; bumped by every clearing
+
+    // Started before the engine, whose playing reports request it; stopped before the engine
+    // goes.
+    std::unique_ptr<RequestedTask> trackSelection_;
 };

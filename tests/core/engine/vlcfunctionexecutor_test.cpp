@@ -314,9 +314,10 @@ TEST(VlcPaths, SevenEngineArgumentsWithThePluginFolderBesideTheExecutable) {
 
 TEST_F(EngineCallsTest, ChannelEngineLifeFollowsTheFixedSequence) {
     {
+        int owner = 0;
         ChannelEngine engine(vlc.get(), 0x2a00005,
                              {libvlc_MediaPlayerPositionChanged, libvlc_MediaPlayerPlaying},
-                             [](const libvlc_event_t*, void*) {});
+                             [](const libvlc_event_t*, void*) {}, &owner);
         EXPECT_EQ(engine.player(), kPlayer);
     }
     const std::string plugins = VlcFunctionExecutor::MakeEngineArguments().back();
@@ -326,8 +327,8 @@ TEST_F(EngineCallsTest, ChannelEngineLifeFollowsTheFixedSequence) {
         "player_new",
         "set_xwindow(" + std::to_string(0x2a00005) + ")",
         "event_manager",
-        "attach(268,null)",
-        "attach(260,null)",
+        "attach(268,data)",
+        "attach(260,data)",
         "aspect(16:9)",
         "player_release",  // no stop before the release
         "release",
@@ -336,7 +337,7 @@ TEST_F(EngineCallsTest, ChannelEngineLifeFollowsTheFixedSequence) {
 }
 
 TEST_F(EngineCallsTest, OperationsMakeTheEngineCallsOfTheirContract) {
-    ChannelEngine engine(vlc.get(), 1, {}, nullptr);
+    ChannelEngine engine(vlc.get(), 1, {}, nullptr, nullptr);
     struct Case {
         const char* name;
         std::function<void()> operation;
@@ -406,7 +407,7 @@ TEST_F(EngineCallsTest, WrappersLogEachCallWithItsText) {
     vlc->libvlc_media_player_set_pause(kPlayer);
     vlc->libvlc_media_player_is_playing(kPlayer);
     vlc->libvlc_media_player_event_manager(kPlayer);
-    vlc->libvlc_event_attach(kManager, libvlc_MediaPlayerOpening, nullptr);
+    vlc->libvlc_event_attach(kManager, libvlc_MediaPlayerOpening, nullptr, nullptr);
     vlc->libvlc_audio_set_volume(kPlayer, 30);
     vlc->libvlc_media_player_set_rate(kPlayer, 1.5f);
     vlc->libvlc_media_player_set_position(kPlayer, 0.5f);

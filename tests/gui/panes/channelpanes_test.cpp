@@ -199,7 +199,7 @@ private slots:
         QVERIFY(ContainsRun(viewer.shell.kinds(), {CREATE_VIDEO_METADATA, VIDEO_METADATA_CREATED}));
         QVERIFY(Count(viewer.shell.kinds(), VIDEO_PLAYING) >= 1);
         QVERIFY(!viewer.first->placeholderShown());
-        QVERIFY(!CFirstChannelVideoPane::loadingMedia);
+        QVERIFY(!viewer.first->loadingMedia);
 
         // Positions grow.
         std::vector<float> positions;
@@ -213,8 +213,8 @@ private slots:
         QVERIFY(positions.back() < 1.0f);
 
         // Channel 2 plays the second camera; channel 1 the first, with sound.
-        QTRY_VERIFY_WITH_TIMEOUT(CSecondChannelVideoPane::trackSelected, Timeout(5000));
-        QVERIFY(CSecondChannelVideoPane::secondChannelActive);
+        QTRY_VERIFY_WITH_TIMEOUT(viewer.second->trackSelected, Timeout(5000));
+        QVERIFY(viewer.second->secondChannelActive);
         QCOMPARE(viewer.second->engine().VideoTrack(), 1);
         QCOMPARE(viewer.first->engine().VideoTrack(), 0);
         QTRY_VERIFY_WITH_TIMEOUT(viewer.second->engine().IsPlaying(), Timeout(5000));
@@ -250,7 +250,7 @@ private slots:
     void aPauseIsReportedUnlessALoadCausedIt() {
         Viewer viewer({twoB_, twoA_});
         viewer.Start(0);
-        QTRY_VERIFY_WITH_TIMEOUT(CSecondChannelVideoPane::trackSelected &&
+        QTRY_VERIFY_WITH_TIMEOUT(viewer.second->trackSelected &&
                                      Count(viewer.shell.kinds(), VIDEO_FRAME_POSITION_CHANGED) > 2,
                                  Timeout(5000));
 
@@ -258,7 +258,7 @@ private slots:
         viewer.shell.clear();
         viewer.Start(1);
         QTRY_VERIFY_WITH_TIMEOUT(PositionsSinceOpening(viewer.shell.kinds()) > 2, Timeout(5000));
-        QTRY_VERIFY_WITH_TIMEOUT(CSecondChannelVideoPane::trackSelected, Timeout(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(viewer.second->trackSelected, Timeout(5000));
         QCOMPARE(Count(viewer.shell.kinds(), VIDEO_PAUSE), 0ul);
 
         // A pause of channel 1 from anywhere else is reported, and channel 2 follows it.
@@ -278,7 +278,7 @@ private slots:
     void volumeReachesChannelOneOnly() {
         Viewer viewer({twoA_});
         viewer.Start(0);
-        QTRY_VERIFY_WITH_TIMEOUT(CSecondChannelVideoPane::secondChannelActive, Timeout(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(viewer.second->secondChannelActive, Timeout(5000));
         QCOMPARE(viewer.first->engine().Volume(), CFirstChannelVideoPane::kInitialVolume);
 
         VideoMessageData data;
@@ -291,7 +291,7 @@ private slots:
         viewer.shell.clear();
         viewer.Start(0);
         QTRY_VERIFY_WITH_TIMEOUT(Count(viewer.shell.kinds(), VIDEO_METADATA_CREATED) == 1 &&
-                                     CSecondChannelVideoPane::trackSelected,
+                                     viewer.second->trackSelected,
                                  Timeout(5000));
         QCOMPARE(viewer.first->engine().Volume(), 77);
         QCOMPARE(viewer.second->engine().Volume(), 0);
@@ -300,7 +300,7 @@ private slots:
     void snapshotsOfATwoChannelRecordingShowBothCameras() {
         Viewer viewer({twoA_});
         viewer.Start(0);
-        QTRY_VERIFY_WITH_TIMEOUT(CSecondChannelVideoPane::trackSelected &&
+        QTRY_VERIFY_WITH_TIMEOUT(viewer.second->trackSelected &&
                                      Count(viewer.shell.kinds(), VIDEO_FRAME_POSITION_CHANGED) > 3,
                                  Timeout(5000));
 
@@ -331,7 +331,7 @@ private slots:
         viewer.Start(0);
         QTRY_VERIFY_WITH_TIMEOUT(Count(viewer.shell.kinds(), VIDEO_FRAME_POSITION_CHANGED) > 3,
                                  Timeout(5000));
-        QVERIFY(!CSecondChannelVideoPane::secondChannelActive);
+        QVERIFY(!viewer.second->secondChannelActive);
         QVERIFY(!viewer.second->engine().IsPlaying());
 
         TempDir captures;
@@ -349,17 +349,18 @@ private slots:
     // The engine's reports, fed to channel 1's callback directly.
     void engineReportsBecomeNotifications() {
         Viewer viewer({twoA_, twoB_});
-        auto report = [](libvlc_event_type_t type, float position = 0.0f) {
+        auto report = [&viewer](libvlc_event_type_t type, float position = 0.0f) {
             libvlc_event_t event{};
             event.type = type;
             event.u.media_player_position_changed.new_position = position;
-            CFirstChannelVideoPane::OnEngineEvent(&event, nullptr);
+            CFirstChannelVideoPane::OnEngineEvent(&event,
+                                                   static_cast<ChannelVideoPane*>(viewer.first.get()));
         };
         const std::vector<std::int32_t> next = {VIDEO_END_REACHED, CHANGE_VIDEO_INDEX,
                                                 LOAD_VIDEO_MEDIA, VIDEO_NEXT};
 
         report(libvlc_MediaPlayerPositionChanged, 0.25f);
-        CFirstChannelVideoPane::loadingMedia = true;
+        viewer.first->loadingMedia = true;
         report(libvlc_MediaPlayerPaused);
         report(libvlc_MediaPlayerOpening);
         report(libvlc_MediaPlayerPaused);
@@ -378,7 +379,7 @@ private slots:
                             CHANGE_VIDEO_INDEX, LOAD_VIDEO_MEDIA, VIDEO_NEXT}));
         QCOMPARE(viewer.shell.received().front().position, 0.25f);
         QCOMPARE(viewer.shell.received()[6].index, 1);
-        QVERIFY(!CFirstChannelVideoPane::loadingMedia);
+        QVERIFY(!viewer.first->loadingMedia);
     }
 
     // Closing while both channels play and report must never hang.
