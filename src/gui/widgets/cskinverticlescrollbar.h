@@ -33,6 +33,8 @@ public:
     // The thumb is shown only when the list has rows to scroll.
     bool CanScroll() const;
     int ThumbTop() const;
+    // A held arrow scrolls on by itself (after kFirstDelayMs, every kRepeatMs) until released.
+    bool IsRepeating() const { return timer_.isActive(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -11,11 +11,15 @@ TEST(RequestedTask, RequestsDuringARunCoalesceIntoOneMoreRun) {
     std::atomic<int> runs{0};
     std::promise<void> started;
     std::promise<void> release;
+    std::promise<void> secondRun;
     std::shared_future<void> released = release.get_future().share();
     RequestedTask task([&] {
-        if (runs.fetch_add(1) == 0) {
+        const int run = runs.fetch_add(1);
+        if (run == 0) {
             started.set_value();
             released.wait();
+        } else if (run == 1) {
+            secondRun.set_value();
         }
     });
     task.Request();
@@ -24,9 +28,7 @@ TEST(RequestedTask, RequestsDuringARunCoalesceIntoOneMoreRun) {
         task.Request();  // never waits for the run in progress
     }
     release.set_value();
-    for (int i = 0; i < 200 && runs.load() < 2; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    ASSERT_EQ(secondRun.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready);
     task.Stop();
     EXPECT_EQ(runs.load(), 2);
 }

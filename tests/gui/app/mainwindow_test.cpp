@@ -12,6 +12,7 @@
 
 #include "gui/base/guithread.h"
 #include "core/bus/viewercontext.h"
+#include "testsupport/screenshots.h"
 #include "testsupport/tempdir.h"
 
 namespace {
@@ -154,12 +155,8 @@ private slots:
         QTRY_COMPARE(context.playlist().currentIndex(), 2u);
 
         // Both channels play; a screenshot of the whole display, for a person to look at.
-        if (const char* folder = std::getenv("KORVANE_SCREENSHOT_DIR")) {
-            QTest::qWait(2500);
-            const std::string grab = std::string("import -window root '") + folder +
-                                        "/viewer-playing.png'";
-            QCOMPARE(std::system(grab.c_str()), 0);
-        }
+        QTRY_VERIFY_WITH_TIMEOUT(context.currentPosition.load() > 0.3f, 10000);
+        QVERIFY(testsupport::TakeDisplayScreenshot("viewer-playing.png"));
     }
 
     // Closing while notifications are in flight, over and over, never hangs and never crashes.

@@ -16,6 +16,7 @@
 
 #include "core/bus/viewercontext.h"
 #include "core/model/recordinginfo.h"
+#include "testsupport/screenshots.h"
 #include "testsupport/tempdir.h"
 
 namespace {
@@ -219,7 +220,7 @@ private slots:
         QCOMPARE(viewer.first->engine().VideoTrack(), 0);
         QTRY_VERIFY_WITH_TIMEOUT(viewer.second->engine().IsPlaying(), Timeout(5000));
 
-        TakeScreenshot("playback-two-channels.png");
+        QVERIFY(testsupport::TakeDisplayScreenshot("playback-two-channels.png"));
 
         // The end of the first recording starts the second one.
         QTRY_VERIFY_WITH_TIMEOUT(
@@ -368,11 +369,12 @@ private slots:
         // A final position of 1.0 and the end itself step once, not twice.
         report(libvlc_MediaPlayerPositionChanged, 1.0f);
         report(libvlc_MediaPlayerEndReached);
-        QTRY_VERIFY_WITH_TIMEOUT(ContainsRun(viewer.shell.kinds(), next), Timeout(5000));
-        QTest::qWait(200);
-        // (What follows comes from the engine playing the next recording for real.)
+        // Everything reported above is delivered before the engine, told to play the next
+        // recording, opens it for real; so up to that opening the reports are all there is.
+        QTRY_VERIFY_WITH_TIMEOUT(Count(viewer.shell.kinds(), CREATE_VIDEO_METADATA) >= 2,
+                                 Timeout(5000));
         std::vector<std::int32_t> kinds = viewer.shell.kinds();
-        kinds.resize(9);
+        kinds.erase(std::find(kinds.begin() + 2, kinds.end(), CREATE_VIDEO_METADATA), kinds.end());
         QCOMPARE(kinds, (std::vector<std::int32_t>{
                             VIDEO_FRAME_POSITION_CHANGED, CREATE_VIDEO_METADATA,
                             VIDEO_METADATA_CREATED, VIDEO_PAUSE, VIDEO_PLAYING, VIDEO_END_REACHED,
@@ -387,8 +389,10 @@ private slots:
         for (int round = 0; round < 6; ++round) {
             Viewer viewer({twoA_, twoB_});
             viewer.Start(round % 2);
+            // Close at a different point of playback each round. The engine reports about four
+            // positions a second, so even the two-second recording gets this far.
             QTRY_VERIFY_WITH_TIMEOUT(
-                Count(viewer.shell.kinds(), VIDEO_FRAME_POSITION_CHANGED) > std::size_t(round),
+                Count(viewer.shell.kinds(), VIDEO_FRAME_POSITION_CHANGED) > std::size_t(round / 2),
                 Timeout(5000));
             if (round % 3 == 2) {
                 // Stale notifications still queued when the window goes.
@@ -401,17 +405,6 @@ private slots:
     }
 
 private:
-    static void TakeScreenshot(const char* name) {
-        const char* folder = std::getenv("KORVANE_SCREENSHOT_DIR");
-        if (folder == nullptr || *folder == '\0') {
-            return;
-        }
-        QTest::qWait(500);
-        const std::string command =
-            std::string("import -window root '") + folder + "/" + name + "'";
-        QCOMPARE(std::system(command.c_str()), 0);
-    }
-
     TempDir dir_;
     std::filesystem::path twoA_;
     std::filesystem::path twoB_;

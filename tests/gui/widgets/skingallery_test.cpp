@@ -1,5 +1,5 @@
 // Renders every skinned control in every state, laid out as the viewer's panes use them, into
-// skin_gallery.png (working folder, and KORVANE_SCREENSHOT_DIR when set) for a person to judge.
+// skin_gallery.png among the tests' screenshots for a person to judge.
 #include "gui/skin/resourcemanager.h"
 #include "gui/widgets/cbitmapslider.h"
 #include "gui/widgets/cbuttonstyle.h"
@@ -10,9 +10,9 @@
 #include "gui/skin/darkstyle.h"
 #include "gui/skin/skincolors.h"
 #include "gui/skin/transparentcolor.h"
+#include "testsupport/screenshots.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QEnterEvent>
 #include <QLabel>
 #include <QPainter>
@@ -375,12 +375,8 @@ TEST(SkinGallery, RendersEveryControlInEveryState) {
 
     const QImage shot = gallery.grab().toImage();
     ASSERT_FALSE(shot.isNull());
-    ASSERT_TRUE(shot.save("skin_gallery.png"));
-    const QString screenshots = qEnvironmentVariable("KORVANE_SCREENSHOT_DIR");
-    if (!screenshots.isEmpty()) {
-        QDir().mkpath(screenshots);
-        EXPECT_TRUE(shot.save(screenshots + "/skin_gallery.png"));
-    }
+    const std::string path = (testsupport::ScreenshotFolder() / "skin_gallery.png").string();
+    ASSERT_TRUE(shot.save(QString::fromStdString(path)));
 
     // The three states of a button must look different from each other.
     QWidget strip;

@@ -116,10 +116,9 @@ TEST_F(SkinListTest, HeldArrowRepeats) {
     Fill(40);
     QTest::mousePress(bar(), Qt::LeftButton, {}, QPoint(9, bar()->height() - 27));
     QTRY_VERIFY_WITH_TIMEOUT(rows()->value() >= 3, 2000);
+    EXPECT_TRUE(bar()->IsRepeating());
     QTest::mouseRelease(bar(), Qt::LeftButton, {}, QPoint(9, bar()->height() - 27));
-    const int stopped = rows()->value();
-    QTest::qWait(200);
-    EXPECT_EQ(rows()->value(), stopped);
+    EXPECT_FALSE(bar()->IsRepeating());
 }
 
 }  // namespace
