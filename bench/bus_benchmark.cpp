@@ -1,4 +1,6 @@
 // Event bus: idle post-to-delivery latency, and burst throughput to eight listeners.
+#include "core/bus/viewercontext.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -7,8 +9,6 @@
 #include <condition_variable>
 #include <mutex>
 #include <vector>
-
-#include "core/bus/viewercontext.h"
 
 namespace {
 
@@ -34,7 +34,8 @@ public:
     }
     void Wait() {
         std::unique_lock lock(lock_);
-        reached_.wait(lock, [this] { return delivered_.load(std::memory_order_acquire) >= target_; });
+        reached_.wait(lock,
+                      [this] { return delivered_.load(std::memory_order_acquire) >= target_; });
     }
     Clock::time_point deliveredAt() const { return deliveredAt_; }
 
@@ -57,7 +58,8 @@ void BM_IdleLatency(benchmark::State& state) {
         const auto posted = Clock::now();
         context.PostVideoMessage(VIDEO_FRAME_POSITION_CHANGED);
         listener.Wait();
-        const double seconds = std::chrono::duration<double>(listener.deliveredAt() - posted).count();
+        const double seconds =
+            std::chrono::duration<double>(listener.deliveredAt() - posted).count();
         state.SetIterationTime(seconds);
         latencies.push_back(seconds * 1e6);
     }

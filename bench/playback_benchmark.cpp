@@ -5,6 +5,12 @@
 //
 // playback_benchmark RECORDING SECOND_TRACK SECONDS
 // Last line: playback: ours_cpu_s=<n> vlc_cpu_s=<n> ratio=<r>
+#include "core/bus/viewercontext.h"
+#include "core/engine/vlcfunctionexecutor.h"
+#include "core/model/recordinginfo.h"
+#include "gui/panes/firstchannelvideopane.h"
+#include "gui/panes/secondchannelvideopane.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -20,12 +26,6 @@
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include "core/bus/viewercontext.h"
-#include "gui/panes/firstchannelvideopane.h"
-#include "gui/panes/secondchannelvideopane.h"
-#include "core/engine/vlcfunctionexecutor.h"
-#include "core/model/recordinginfo.h"
 
 namespace {
 

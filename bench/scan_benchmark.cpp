@@ -3,6 +3,9 @@
 // recording with plain system calls. Usage: scan_benchmark CARD_FOLDER [RUNS]
 // Both run once to warm the cache; the medians of RUNS runs are compared.
 
+#include "core/library/mp4fileloader.h"
+#include "core/library/recordingscan.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -15,9 +18,6 @@
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include "core/library/mp4fileloader.h"
-#include "core/library/recordingscan.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // Writes seeds for the time-range cut fuzzer: a small recording in the recorder's layout, and
 // the same with one of the layout's rules broken. Usage: cut_fuzz_seeds FOLDER
 
+#include "cutfixture.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "cutfixture.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

@@ -4,6 +4,9 @@
 // changes the source, a failure always comes with a reason, and what it writes the reader
 // accepts as a recording again.
 
+#include "core/mp4/mp4fileparser.h"
+#include "core/mp4/timerangeextractor.h"
+
 #include <signal.h>
 #include <unistd.h>
 
@@ -18,9 +21,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "core/mp4/mp4fileparser.h"
-#include "core/mp4/timerangeextractor.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // Writes the seed corpus of the MP4 reader fuzzer: small recordings of each kind the reader
 // meets, and the damaged shapes it must survive. Usage: mp4_fuzz_seeds FOLDER
 
+#include "boxbuilder.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "boxbuilder.h"
 
 namespace {
 

@@ -3,15 +3,15 @@
 // rules: siblings follow each other from the start of their parent's payload, and every
 // header lies inside the file.
 
+#include "core/library/mp4fileloader.h"
+#include "core/mp4/metadatadecoder.h"
+#include "core/mp4/mp4fileparser.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
-
-#include "core/mp4/metadatadecoder.h"
-#include "core/library/mp4fileloader.h"
-#include "core/mp4/mp4fileparser.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "testsupport/files.h"
+
 #include <ctime>
 #include <filesystem>
 #include <string>
-
-#include "testsupport/files.h"
 
 // Helpers shared by the settings tests.
 namespace settingstest {

@@ -1,9 +1,9 @@
+#include "commands.h"
+#include "core/mp4/timerangeextractor.h"
+
 #include <cstdio>
 #include <optional>
 #include <string_view>
-
-#include "commands.h"
-#include "core/mp4/timerangeextractor.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
+#include "commands.h"
+#include "jsonwriter.h"
+#include "recordingfile.h"
+
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string_view>
-
-#include "commands.h"
-#include "jsonwriter.h"
-#include "recordingfile.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include <cstdio>
-
 #include "commands.h"
 #include "jsonwriter.h"
 #include "recordingfile.h"
+
+#include <cstdio>
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include <cstdio>
-
-#include "core/base/usertexts.h"
 #include "commands.h"
-#include "jsonwriter.h"
+#include "core/base/usertexts.h"
 #include "core/library/mp4fileloader.h"
 #include "core/library/recordingscan.h"
+#include "jsonwriter.h"
+
+#include <cstdio>
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "commands.h"
-#include "jsonwriter.h"
 #include "core/settings/tarsensetupdata.h"
+#include "jsonwriter.h"
 
 #include <charconv>
 #include <cstdio>

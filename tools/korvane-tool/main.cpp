@@ -1,10 +1,10 @@
 // korvane-tool: the viewer's recording functions on the command line, for scripts and checks.
 
+#include "commands.h"
+
 #include <cstdio>
 #include <string>
 #include <string_view>
-
-#include "commands.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "recordingfile.h"
 
-#include <cstdio>
-#include <filesystem>
-
 #include "core/library/mp4fileloader.h"
 #include "core/library/recordingscan.h"
+
+#include <cstdio>
+#include <filesystem>
 
 std::unique_ptr<CRecordingInfo> LoadRecording(const std::string& path, std::string& error) {
     const std::string fileName = std::filesystem::path(path).filename().string();

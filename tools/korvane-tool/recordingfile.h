@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/model/recordinginfo.h"
+
 #include <memory>
 #include <string>
-
-#include "core/model/recordinginfo.h"
 
 // A recording read the way the viewer reads the one it plays: start time and kind from its
 // name, then its metadata. Null, with `error` set, when the reader refuses the file.

@@ -1,10 +1,10 @@
 #include "cardplan.h"
 
+#include "civiltime.h"
+
 #include <algorithm>
 #include <random>
 #include <set>
-
-#include "civiltime.h"
 
 namespace {
 

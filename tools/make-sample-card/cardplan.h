@@ -1,13 +1,13 @@
 #pragma once
 
+#include "drive.h"
+#include "metadatatrack.h"
+
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include "drive.h"
-#include "metadatatrack.h"
 
 enum class RecordingKind { Always, Event, Parking, ParkingMotion };
 

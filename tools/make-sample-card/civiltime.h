@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/model/recordinginfo.h"
+
 #include <chrono>
 #include <string>
-
-#include "core/model/recordinginfo.h"
 
 // Local dates and times as the recorder writes them into names and records.
 DateTime ToDateTime(std::chrono::local_seconds time);

@@ -1,12 +1,12 @@
 #include "encodedvideo.h"
 
+#include "childprocess.h"
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string_view>
-
-#include "childprocess.h"
 
 namespace {
 
@@ -99,40 +99,22 @@ bool EncodedVideo::Encode(const TestPattern& pattern, const std::filesystem::pat
                           std::string& error) {
     const std::filesystem::path output = workFolder / (pattern.source + ".mp4");
     const std::string keyInterval = std::to_string(kFramesPerSecond);
-    std::vector<std::string> command = {"ffmpeg",
-                                              "-nostdin",
-                                              "-hide_banner",
-                                              "-v",
-                                              "error",
-                                              "-y",
-                                              "-f",
-                                              "lavfi",
-                                              "-i",
-                                              FilterGraph(pattern),
-                                              "-c:v",
-                                              "libx264",
-                                              "-preset",
-                                              "veryfast",
-                                              "-profile:v",
-                                              "main",
-                                              "-pix_fmt",
-                                              "yuv420p",
-                                              "-bf",
-                                              "0",
-                                              "-g",
-                                              keyInterval,
-                                              "-keyint_min",
-                                              keyInterval,
-                                              "-sc_threshold",
-                                              "0",
-                                              output.string()};
+    std::vector<std::string> command = {
+        "ffmpeg", "-nostdin",     "-hide_banner", "-v",        "error",
+        "-y",     "-f",           "lavfi",        "-i",        FilterGraph(pattern),
+        "-c:v",   "libx264",      "-preset",      "veryfast",  "-profile:v",
+        "main",   "-pix_fmt",     "yuv420p",      "-bf",       "0",
+        "-g",     keyInterval,    "-keyint_min",  keyInterval, "-sc_threshold",
+        "0",      output.string()};
     std::vector<std::string> rate = {"-crf", "30"};
     if (pattern.bitrateKbps > 0) {
         // Filler data keeps the rate constant even for patterns that compress to nothing, so
         // the file size follows from the rate (benchmarks ask for recordings of a given size).
         const std::string kbps = std::to_string(pattern.bitrateKbps) + "k";
-        rate = {"-b:v", kbps, "-minrate", kbps, "-maxrate", kbps,
-                "-bufsize", std::to_string(pattern.bitrateKbps * 2) + "k",
+        rate = {"-b:v",         kbps,
+                "-minrate",     kbps,
+                "-maxrate",     kbps,
+                "-bufsize",     std::to_string(pattern.bitrateKbps * 2) + "k",
                 "-x264-params", "nal-hrd=cbr:force-cfr=1"};
     }
     command.insert(command.end() - 1, rate.begin(), rate.end());

@@ -1,6 +1,12 @@
 // make-sample-card: writes a folder tree like the recorder's SD card, filled with recordings in
 // the recorder's own MP4 layout, for demos, tests and benchmarks.
 
+#include "cardplan.h"
+#include "civiltime.h"
+#include "core/settings/tarsensetupdata.h"
+#include "encodedvideo.h"
+#include "recordingwriter.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,12 +18,6 @@
 #include <string_view>
 #include <system_error>
 #include <vector>
-
-#include "cardplan.h"
-#include "civiltime.h"
-#include "encodedvideo.h"
-#include "recordingwriter.h"
-#include "core/settings/tarsensetupdata.h"
 
 namespace {
 
@@ -323,8 +323,8 @@ int main(int argc, char** argv) {
         return Fail("cannot create a temporary folder");
     }
     CardSources sources;
-    const TestPattern front{"testsrc2", "CH1 FRONT", options.width, options.height,
-                            options.maxSeconds, options.bitrateKbps};
+    const TestPattern front{"testsrc2",     "CH1 FRONT",        options.width,
+                            options.height, options.maxSeconds, options.bitrateKbps};
     TestPattern rear = front;
     rear.source = "smptebars";
     rear.label = "CH2 REAR";

@@ -1,11 +1,11 @@
 #include "metadatatrack.h"
 
+#include "civiltime.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
-
-#include "civiltime.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "drive.h"
+
 #include <chrono>
 #include <cstdint>
 #include <vector>
-
-#include "drive.h"
 
 // The two sample layouts of the recorder's metadata track.
 enum class MetadataLayout {

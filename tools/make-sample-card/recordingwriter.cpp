@@ -1,10 +1,10 @@
 #include "recordingwriter.h"
 
+#include "boxwriter.h"
+
 #include <algorithm>
 #include <fstream>
 #include <numeric>
-
-#include "boxwriter.h"
 
 namespace {
 

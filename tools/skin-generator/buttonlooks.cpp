@@ -1,9 +1,9 @@
 // Looks of the buttons: toolbar and transport icons, labelled and round bitmap buttons.
-#include <QPainter>
-
+#include "gui/skin/skincolors.h"
 #include "lookhelpers.h"
 #include "skinlooks.h"
-#include "gui/skin/skincolors.h"
+
+#include <QPainter>
 
 using namespace look;
 

@@ -1,10 +1,10 @@
 // Looks of the slider, volume, list header and scroll bar pieces.
-#include <QPainter>
-#include <QPainterPath>
-
+#include "gui/skin/skincolors.h"
 #include "lookhelpers.h"
 #include "skinlooks.h"
-#include "gui/skin/skincolors.h"
+
+#include <QPainter>
+#include <QPainterPath>
 
 using namespace look;
 

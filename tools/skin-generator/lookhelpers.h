@@ -1,5 +1,8 @@
 #pragma once
 
+#include "skintable.h"
+#include "symbolsource.h"
+
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -9,9 +12,6 @@
 
 #include <initializer_list>
 #include <utility>
-
-#include "skintable.h"
-#include "symbolsource.h"
 
 // Shared drawing steps of the looks.
 namespace look {

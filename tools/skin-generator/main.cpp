@@ -4,6 +4,10 @@
 //
 // Writes <out>/<kind>/<number>.png for every entry and a resource collection file that names
 // each image ":/<kind>/<number>", ready for rcc.
+#include "skinlooks.h"
+#include "skintable.h"
+#include "symbolsource.h"
+
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
@@ -12,10 +16,6 @@
 
 #include <cstdio>
 #include <vector>
-
-#include "skinlooks.h"
-#include "skintable.h"
-#include "symbolsource.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Looks of the bars, strips, logo, placeholder, map indicators and the vehicle-speed display.
+#include "gui/skin/skincolors.h"
+#include "lookhelpers.h"
+#include "skinlooks.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <QRadialGradient>
-
-#include "lookhelpers.h"
-#include "skinlooks.h"
-#include "gui/skin/skincolors.h"
 
 using namespace look;
 

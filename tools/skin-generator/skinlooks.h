@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QImage>
-#include <QString>
-
 #include "skintable.h"
 #include "symbolsource.h"
+
+#include <QImage>
+#include <QString>
 
 // Draws one library image in its look. A null image with `error` set when the look or an
 // attribute is unknown or a symbol is missing.

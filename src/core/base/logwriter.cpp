@@ -1,10 +1,10 @@
 #include "core/base/logwriter.h"
 
+#include "core/base/textencoding.h"
+
 #include <cstdio>
 #include <ctime>
 #include <fstream>
-
-#include "core/base/textencoding.h"
 
 namespace {
 

@@ -53,7 +53,7 @@ private:
 };
 
 // Shorthand used by every component: WriteLog with the usual type and level.
-inline void WriteLog(std::string_view className, std::string_view methodName,
-                     std::string_view text, std::int32_t level = LogWriter::kLevelNormal) {
+inline void WriteLog(std::string_view className, std::string_view methodName, std::string_view text,
+                     std::int32_t level = LogWriter::kLevelNormal) {
     LogWriter::Instance().WriteLog(text, className, methodName, LogWriter::kLineType, level);
 }

@@ -29,7 +29,8 @@ constexpr Entry kStringTable[] = {
     {232, "Date", "날짜"},
     {233, "Time", "시간"},
     {234, "Type", "유형"},
-    {235, "Check your network. The map is not shown unless the network is connected.", "인터넷이 연결되어 있나 확인하십시오.\n지원 하는 맵이 나오지 않을 수 있습니다."},
+    {235, "Check your network. The map is not shown unless the network is connected.",
+     "인터넷이 연결되어 있나 확인하십시오.\n지원 하는 맵이 나오지 않을 수 있습니다."},
     {236, "https://www.korvane.com", "https://www.korvane.com"},
     {237, "Image Capture", "화면캡쳐"},
     {238, "Video Capture", "영상저장"},
@@ -42,15 +43,18 @@ constexpr Entry kStringTable[] = {
     {245, "Play/Pause", "재생/정지"},
     {246, "Fast Forward", "앞으로 감기"},
     {247, "Next", "다음"},
-    {248, "The viewer does not support this file format.", "지정된 형식의 데이터만 읽을수 있습니다."},
+    {248, "The viewer does not support this file format.",
+     "지정된 형식의 데이터만 읽을수 있습니다."},
     {249, "Do you want to save the preference into SD memory?", "SD카드에도 저장하시겠습니까?"},
     {250, "Select a Folder.", "폴더를 선택해주십시오."},
     {251, "Path", "경로"},
     {252, "Preference is saved.", "환경 설정 파일이 저장 되었습니다."},
     {253, "There is no loaded video. Select a video first.", "비디오를 선택해 주십시오."},
     {254, "Warning", "경고"},
-    {255, "Now, captured image is saved. Do you want to show the saved folder?", "캡쳐 화면이 저장 되었습니다.\n저장된 폴더를 여시겠습니까?"},
-    {256, "Now, captured video is saved. Do you wnat to show the saved folder?", "영상이 저장 되었습니다.\n저장된 폴더를 여시겠습니까?"},
+    {255, "Now, captured image is saved. Do you want to show the saved folder?",
+     "캡쳐 화면이 저장 되었습니다.\n저장된 폴더를 여시겠습니까?"},
+    {256, "Now, captured video is saved. Do you wnat to show the saved folder?",
+     "영상이 저장 되었습니다.\n저장된 폴더를 여시겠습니까?"},
     {257, "No video file in the playlist.", "파일을 선택해주십시오."},
     {258, "High", "상"},
     {259, "Intermediate", "중"},
@@ -128,15 +132,22 @@ Language LanguageFromEnvironment() {
     return Language::English;
 }
 
-Language CurrentLanguage() { return LanguageSetting().load(); }
+Language CurrentLanguage() {
+    return LanguageSetting().load();
+}
 
-void SetLanguage(Language language) { LanguageSetting().store(language); }
+void SetLanguage(Language language) {
+    LanguageSetting().store(language);
+}
 
-std::string Text(std::int32_t id) { return Text(id, CurrentLanguage()); }
+std::string Text(std::int32_t id) {
+    return Text(id, CurrentLanguage());
+}
 
 std::string Text(std::int32_t id, Language language) {
-    const auto* entry = std::lower_bound(std::begin(kStringTable), std::end(kStringTable), id,
-                                         [](const Entry& e, std::int32_t key) { return e.id < key; });
+    const auto* entry =
+        std::lower_bound(std::begin(kStringTable), std::end(kStringTable), id,
+                         [](const Entry& e, std::int32_t key) { return e.id < key; });
     if (entry == std::end(kStringTable) || entry->id != id) {
         return {};
     }

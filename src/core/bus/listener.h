@@ -32,13 +32,13 @@ enum VideoMessageType : std::int32_t {
 
 // The data of one notification. A sender sets only the fields its kind uses; the rest stay zero.
 struct VideoMessageData {
-    float position = 0.0f;       // 14, 17: playback position, fraction 0..1 of the length
-    std::int32_t index = 0;      // 10: playlist index, 0-based
-    float speed = 0.0f;          // 18: playback rate factor
-    float brightness = 0.0f;     // 19: brightness handed to the engine
-    std::int32_t volume = 0;     // 20: audio volume handed to the engine
+    float position = 0.0f;            // 14, 17: playback position, fraction 0..1 of the length
+    std::int32_t index = 0;           // 10: playlist index, 0-based
+    float speed = 0.0f;               // 18: playback rate factor
+    float brightness = 0.0f;          // 19: brightness handed to the engine
+    std::int32_t volume = 0;          // 20: audio volume handed to the engine
     std::int32_t sliderInterval = 0;  // 15: position slider interval option
-    std::string text;            // 21: full path (UTF-8) of the snapshot to write
+    std::string text;                 // 21: full path (UTF-8) of the snapshot to write
 };
 
 // A receiver of bus notifications. update() runs on the bus's dispatcher thread only; `data` is

@@ -14,7 +14,9 @@ CViewerContext::CViewerContext()
     : playlist_([] { return std::make_unique<MP4FileLoader>(); }),
       dispatcher_([this] { DispatchVideoMessages(); }) {}
 
-CViewerContext::~CViewerContext() { Shutdown(); }
+CViewerContext::~CViewerContext() {
+    Shutdown();
+}
 
 void CViewerContext::AddListener(IListener& listener) {
     std::lock_guard lock(listenerLock_);

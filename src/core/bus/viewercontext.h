@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/bus/listener.h"
+#include "core/library/playlist.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -7,9 +10,6 @@
 #include <mutex>
 #include <thread>
 #include <vector>
-
-#include "core/bus/listener.h"
-#include "core/library/playlist.h"
 
 // The process-wide context: the event bus that connects the panes, and the shared playback state.
 //

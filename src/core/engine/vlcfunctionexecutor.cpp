@@ -178,8 +178,7 @@ libvlc_event_manager_t* VlcFunctionExecutor::libvlc_media_player_event_manager(
 }
 
 int VlcFunctionExecutor::libvlc_event_attach(libvlc_event_manager_t* manager,
-                                             libvlc_event_type_t type,
-                                             libvlc_callback_t callback,
+                                             libvlc_event_type_t type, libvlc_callback_t callback,
                                              void* userData) const {
     LogCall("libvlc_event_attach", "Event Attach");
     return functions_.libvlc_event_attach(manager, type, callback, userData);

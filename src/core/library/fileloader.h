@@ -1,12 +1,12 @@
 #pragma once
 
+#include "core/model/recordinginfo.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "core/model/recordinginfo.h"
 
 using RecordingList = std::vector<std::unique_ptr<CRecordingInfo>>;
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/library/fileloader.h"
 #include "core/mp4/bytesource.h"
 #include "core/mp4/mp4fileparser.h"
-#include "core/library/fileloader.h"
 
 #include <memory>
 #include <string>

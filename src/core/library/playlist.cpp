@@ -1,6 +1,5 @@
 #include "core/library/playlist.h"
 
-
 void Playlist::SetRecordings(RecordingList recordings) {
     std::lock_guard lock(playlistLock);
     cleared_.clear();

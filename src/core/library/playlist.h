@@ -1,12 +1,12 @@
 #pragma once
 
+#include "core/library/fileloader.h"
+#include "core/model/recordinginfo.h"
+
 #include <cstdint>
 #include <mutex>
 #include <utility>
 #include <vector>
-
-#include "core/library/fileloader.h"
-#include "core/model/recordinginfo.h"
 
 // The loaded recordings, the current one and the list filter that steers Previous and Next.
 //

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "core/library/fileloader.h"
+#include "core/model/recordinginfo.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "core/library/fileloader.h"
-#include "core/model/recordinginfo.h"
 
 // The recorder's naming rules and the folder walk that finds its recordings.
 //

@@ -1,9 +1,9 @@
 #include "core/model/recordinginfo.h"
 
+#include "core/base/usertexts.h"
+
 #include <cmath>
 #include <cstdio>
-
-#include "core/base/usertexts.h"
 
 namespace {
 
@@ -28,7 +28,9 @@ std::int32_t TypeTextId(RecordingType type) {
 
 CRecordingInfo::CRecordingInfo(DateTime created, RecordingType recordingType, std::string fullPath,
                                std::string name)
-    : createdTime(created), path(std::move(fullPath)), fileName(std::move(name)),
+    : createdTime(created),
+      path(std::move(fullPath)),
+      fileName(std::move(name)),
       type(recordingType) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%d-%.2d-%.2d", created.year, created.month, created.day);

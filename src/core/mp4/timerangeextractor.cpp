@@ -2,9 +2,9 @@
 
 #include "core/mp4/bigendian.h"
 #include "core/mp4/mp4fileparser.h"
-#include "core/platform/newfilewriter.h"
 #include "core/mp4/samplecopier.h"
 #include "core/mp4/sourcetrack.h"
+#include "core/platform/newfilewriter.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,5 +1,8 @@
 #include "core/settings/tarsensetupdata.h"
 
+#include "core/platform/desktopfolder.h"
+#include "core/platform/replacefile.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -8,9 +11,6 @@
 #include <fstream>
 #include <system_error>
 #include <vector>
-
-#include "core/platform/desktopfolder.h"
-#include "core/platform/replacefile.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "core/settings/setupdataex.h"
+
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
-
-#include "core/settings/setupdataex.h"
 
 // The source of the local date and time; the system clock unless a test fixes it.
 using LocalClock = std::function<std::tm()>;

@@ -21,9 +21,8 @@ std::string ReadValue(const CSimpleIniA& ini, const char* section, const char* k
 
 // A plain non-empty digit string; anything else (signs, spaces, letters) is not a number here.
 bool IsDigits(const std::string& text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) {
-        return std::isdigit(c) != 0;
-    });
+    return !text.empty() && std::all_of(text.begin(), text.end(),
+                                        [](unsigned char c) { return std::isdigit(c) != 0; });
 }
 
 // The value of a digit string, saturated so that a very long one stays out of range.
@@ -59,8 +58,8 @@ std::string CurrentFolder() {
 ViewerOptions::ViewerOptions() : saveDirectory(CurrentFolder()) {}
 
 std::filesystem::path ViewerOptions::DefaultOptionFilePath() {
-    static const std::filesystem::path startupPath = std::filesystem::path(CurrentFolder()) /
-                                                     "option.ini";
+    static const std::filesystem::path startupPath =
+        std::filesystem::path(CurrentFolder()) / "option.ini";
     return startupPath;
 }
 

@@ -1,16 +1,16 @@
 #include "gui/app/korvaneviewerapp.h"
 
+#include "core/base/logwriter.h"
+#include "core/bus/viewercontext.h"
+#include "gui/app/korvaneviewernewdlg.h"
+#include "gui/app/mediaenginecheck.h"
+#include "gui/skin/darkstyle.h"
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
 
 #include <filesystem>
-
-#include "gui/app/korvaneviewernewdlg.h"
-#include "core/base/logwriter.h"
-#include "core/bus/viewercontext.h"
-#include "gui/app/mediaenginecheck.h"
-#include "gui/skin/darkstyle.h"
 
 int CKorvaneViewerApp::Run(int argc, char** argv) {
     QApplication application(argc, argv);
@@ -22,9 +22,12 @@ int CKorvaneViewerApp::Run(int argc, char** argv) {
     log.SetLogFolder(std::filesystem::current_path());
     // A log that cannot be written is told once; the viewer goes on without it.
     log.SetOpenFailureHandler([](const std::string& message) {
-        QMetaObject::invokeMethod(qApp, [text = QString::fromStdString(message)] {
-            QMessageBox::warning(nullptr, qApp->applicationName(), text);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp,
+            [text = QString::fromStdString(message)] {
+                QMessageBox::warning(nullptr, qApp->applicationName(), text);
+            },
+            Qt::QueuedConnection);
     });
 
     // Without a complete media engine the viewer cannot play: say why and end in order.

@@ -1,35 +1,37 @@
 #include "gui/app/korvaneviewernewdlg.h"
 
-#include <QCloseEvent>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QMimeData>
-#include <QFrame>
-#include <QKeyEvent>
-#include <QMessageBox>
-#include <QPainter>
-
-#include <algorithm>
-#include <QApplication>
-
-#include "gui/base/guithread.h"
 #include "core/base/logwriter.h"
-#include "gui/skin/resourcemanager.h"
 #include "core/base/usertexts.h"
 #include "core/bus/viewercontext.h"
 #include "core/library/mp4fileloader.h"
+#include "core/library/recordingscan.h"
+#include "gui/base/guithread.h"
 #include "gui/panes/firstchannelvideopane.h"
 #include "gui/panes/secondchannelvideopane.h"
-#include "core/library/recordingscan.h"
+#include "gui/skin/resourcemanager.h"
+#include "gui/skin/skincolors.h"
 #include "gui/widgets/cbuttonstyle.h"
 #include "gui/widgets/cmybitmapbutton.h"
-#include "gui/skin/skincolors.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPainter>
+
+#include <algorithm>
 
 namespace {
 
 constexpr const char* kClassName = "CKorvaneViewerNewDlg";
 
-QString Text(std::int32_t id) { return QString::fromStdString(usertexts::Text(id)); }
+QString Text(std::int32_t id) {
+    return QString::fromStdString(usertexts::Text(id));
+}
 
 }  // namespace
 

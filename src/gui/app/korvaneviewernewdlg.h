@@ -1,14 +1,14 @@
 #pragma once
 
+#include "core/bus/listener.h"
+#include "core/library/fileloader.h"
+#include "core/settings/vieweroptions.h"
+
 #include <QImage>
 #include <QWidget>
 
 #include <array>
 #include <mutex>
-
-#include "core/bus/listener.h"
-#include "core/library/fileloader.h"
-#include "core/settings/vieweroptions.h"
 
 class CViewerContext;
 class CButtonStyle;
@@ -56,7 +56,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    enum ToolbarButton { Open, ImageCapture, VideoCapture, Print, Settings, Maximize, About, Count };
+    enum ToolbarButton {
+        Open,
+        ImageCapture,
+        VideoCapture,
+        Print,
+        Settings,
+        Maximize,
+        About,
+        Count
+    };
     struct ToolbarEntry;
     static const ToolbarEntry kToolbar[];
 
@@ -89,7 +98,7 @@ private:
     QFrame* playerPane_ = nullptr;
     QFrame* mapPane_ = nullptr;
     QFrame* listPane_ = nullptr;
-    CFirstChannelVideoPane* firstChannel_ = nullptr;   // children of playerPane_
+    CFirstChannelVideoPane* firstChannel_ = nullptr;  // children of playerPane_
     CSecondChannelVideoPane* secondChannel_ = nullptr;
 
     std::mutex loadLock_;             // guards loadedRecordings_

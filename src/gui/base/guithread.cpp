@@ -1,13 +1,13 @@
 #include "gui/base/guithread.h"
 
+#include "core/bus/viewercontext.h"
+
 #include <QThread>
 
 #include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-
-#include "core/bus/viewercontext.h"
 
 namespace guithread {
 namespace {
@@ -16,7 +16,7 @@ namespace {
 struct HandOver {
     std::mutex lock;
     std::condition_variable finished;
-    bool started = false;    // the GUI thread has begun the work: the waiter waits for its end
+    bool started = false;  // the GUI thread has begun the work: the waiter waits for its end
     bool done = false;
     bool abandoned = false;  // the waiter gave up before the start: the work must not run
 };

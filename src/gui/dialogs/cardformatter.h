@@ -1,8 +1,8 @@
 #pragma once
 
-#include <functional>
-
 #include "gui/dialogs/setupdrive.h"
+
+#include <functional>
 
 // How a request to format a card ended. The formatting itself, with its own confirmation and
 // progress, belongs to the desktop's disk utility.

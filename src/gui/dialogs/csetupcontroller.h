@@ -1,11 +1,11 @@
 #pragma once
 
-#include <memory>
-
-#include "gui/dialogs/ctarsenoptiondlg.h"
-#include "gui/dialogs/setupservices.h"
 #include "core/settings/tarsensetupdata.h"
 #include "core/settings/vieweroptions.h"
+#include "gui/dialogs/ctarsenoptiondlg.h"
+#include "gui/dialogs/setupservices.h"
+
+#include <memory>
 
 class QWidget;
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QDialog>
-
 #include "core/settings/vieweroptions.h"
+
+#include <QDialog>
 
 // A modal settings dialog that works on a copy of the viewer options; the caller takes the
 // copy back when the dialog ends with OK.

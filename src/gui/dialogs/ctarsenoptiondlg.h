@@ -1,11 +1,11 @@
 #pragma once
 
-#include <vector>
-
+#include "core/settings/tarsensetupdata.h"
 #include "gui/dialogs/csetupdlg.h"
 #include "gui/dialogs/setupservices.h"
 #include "gui/dialogs/tarsenoptioncontrols.h"
-#include "core/settings/tarsensetupdata.h"
+
+#include <vector>
 
 // The recorder settings dialog: the user picks the drive that holds the recorder's card, sees
 // and changes its settings and the capture folder, may format the card, and saves.

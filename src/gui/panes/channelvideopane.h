@@ -1,14 +1,14 @@
 #pragma once
 
+#include "core/bus/listener.h"
+#include "core/engine/channelengine.h"
+
 #include <QWidget>
 
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <string>
-
-#include "core/bus/listener.h"
-#include "core/engine/channelengine.h"
 
 class CRecordingInfo;
 class CViewerContext;

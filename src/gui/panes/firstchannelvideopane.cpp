@@ -1,11 +1,11 @@
 #include "gui/panes/firstchannelvideopane.h"
 
-#include "gui/base/guithread.h"
 #include "core/base/logwriter.h"
-#include "gui/skin/resourcemanager.h"
 #include "core/bus/viewercontext.h"
 #include "core/engine/snapshotpath.h"
 #include "core/model/recordinginfo.h"
+#include "gui/base/guithread.h"
+#include "gui/skin/resourcemanager.h"
 #include "gui/skin/skincolors.h"
 
 #include <QPaintEvent>

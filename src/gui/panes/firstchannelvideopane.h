@@ -1,12 +1,12 @@
 #pragma once
 
+#include "gui/panes/channelvideopane.h"
+
 #include <QImage>
 
 #include <atomic>
 #include <cstdint>
 #include <string>
-
-#include "gui/panes/channelvideopane.h"
 
 // Channel 1: plays the recording's first video track with sound and is the master of playback.
 // Only its engine reports opening, playing, pause, position and end, which it turns into bus
@@ -49,7 +49,7 @@ protected:
 
 private:
     void OnEngineReport(const libvlc_event_t& event);  // engine threads
-    void OnEndReached();                                // engine threads
+    void OnEndReached();                               // engine threads
 
     void ShowPlaceholder(bool show);  // GUI thread
 

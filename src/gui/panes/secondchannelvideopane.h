@@ -1,14 +1,14 @@
 #pragma once
 
+#include "core/engine/requestedtask.h"
+#include "gui/panes/channelvideopane.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
-
-#include "gui/panes/channelvideopane.h"
-#include "core/engine/requestedtask.h"
 
 // Channel 2: plays the second video track of a two-channel recording, muted. It follows the
 // same commands as channel 1 but reports nothing; once its player plays, it switches the player

@@ -1,11 +1,11 @@
 #include "gui/skin/darkstyle.h"
 
+#include "gui/skin/skincolors.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QPalette>
 #include <QStyleFactory>
-
-#include "gui/skin/skincolors.h"
 
 void ApplyDarkStyle(QApplication& application) {
     application.setStyle(QStyleFactory::create("Fusion"));

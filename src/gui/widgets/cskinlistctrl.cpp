@@ -1,8 +1,8 @@
 #include "gui/widgets/cskinlistctrl.h"
 
+#include "gui/skin/skincolors.h"
 #include "gui/widgets/cskinheaderctrl.h"
 #include "gui/widgets/cskinverticlescrollbar.h"
-#include "gui/skin/skincolors.h"
 
 #include <QHeaderView>
 #include <QPainter>

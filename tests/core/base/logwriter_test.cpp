@@ -1,10 +1,9 @@
 #include "core/base/logwriter.h"
 
-#include <gtest/gtest.h>
-
-
 #include "testsupport/files.h"
 #include "testsupport/tempdir.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -76,9 +75,8 @@ TEST_F(LogWriterTest, FilterAppliesBeforeAnyFileWork) {
     const FilterCase cases[] = {
         {false, 3, 3, 3, false},  // off: no LOG folder at all
         {true, 3, 3, 5, false},   // the player pane's level-5 line at the default level
-        {true, 3, 5, 5, true},
-        {true, 3, 3, 3, true},
-        {true, 7, 3, 3, false},   // a type other than 3 writes nothing
+        {true, 3, 5, 5, true},   {true, 3, 3, 3, true},
+        {true, 7, 3, 3, false},  // a type other than 3 writes nothing
         {true, 3, 2, 3, false},
     };
     for (const auto& c : cases) {

@@ -35,10 +35,8 @@ TEST(UserTexts, LanguageFollowsOverrideThenLocale) {
         const char* lang;
         Language expected;
     } cases[] = {
-        {nullptr, "ko_KR.UTF-8", Language::Korean},
-        {nullptr, "en_US.UTF-8", Language::English},
-        {nullptr, "C", Language::English},
-        {"ko", "en_US.UTF-8", Language::Korean},
+        {nullptr, "ko_KR.UTF-8", Language::Korean}, {nullptr, "en_US.UTF-8", Language::English},
+        {nullptr, "C", Language::English},          {"ko", "en_US.UTF-8", Language::Korean},
         {"en", "ko_KR.UTF-8", Language::English},
     };
     for (const auto& c : cases) {

@@ -57,7 +57,8 @@ protected:
         struct Marker : IListener {
             std::function<void()> hit;
             void update(std::int32_t kind, const VideoMessageData&) override {
-                if (kind == 999) hit();
+                if (kind == 999)
+                    hit();
             }
         } marker;
         marker.hit = [&] {
@@ -77,7 +78,8 @@ protected:
         std::lock_guard guard(journalLock);
         std::vector<std::string> result;
         for (const auto& entry : journal) {
-            if (entry.find(":999") == std::string::npos) result.push_back(entry);
+            if (entry.find(":999") == std::string::npos)
+                result.push_back(entry);
         }
         return result;
     }
@@ -97,8 +99,8 @@ TEST_F(ViewerContextTest, DeliversEachNotificationToAllListenersInRegistrationOr
     }
     Drain();
     EXPECT_EQ(Journal(), (std::vector<std::string>{"main:0", "player:0", "main:1", "player:1",
-                                                   "main:10", "player:10", "main:11",
-                                                   "player:11", "main:16", "player:16"}));
+                                                   "main:10", "player:10", "main:11", "player:11",
+                                                   "main:16", "player:16"}));
 }
 
 TEST_F(ViewerContextTest, UnassignedAndOutOfRangeKindsStillReachEveryListener) {
@@ -210,7 +212,8 @@ TEST_F(ViewerContextTest, PostsFromManyThreadsKeepEachSendersOrder) {
     struct Collector : IListener {
         std::function<void(const VideoMessageData&)> take;
         void update(std::int32_t kind, const VideoMessageData& data) override {
-            if (kind == CHANGE_VIDEO_INDEX) take(data);
+            if (kind == CHANGE_VIDEO_INDEX)
+                take(data);
         }
     } collector;
     collector.take = [&](const VideoMessageData& data) {
@@ -229,7 +232,8 @@ TEST_F(ViewerContextTest, PostsFromManyThreadsKeepEachSendersOrder) {
             }
         });
     }
-    for (auto& t : senders) t.join();
+    for (auto& t : senders)
+        t.join();
     Drain();
     context.RemoveListener(collector);
     for (const auto& list : seen) {

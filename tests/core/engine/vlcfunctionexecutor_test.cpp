@@ -2,9 +2,11 @@
 
 #include "core/base/logwriter.h"
 #include "core/engine/channelengine.h"
+#include "testsupport/tempdir.h"
+
+#include <gtest/gtest.h>
 
 #include <dlfcn.h>
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,8 +14,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include "testsupport/tempdir.h"
 
 namespace {
 
@@ -315,9 +315,9 @@ TEST(VlcPaths, SevenEngineArgumentsWithThePluginFolderBesideTheExecutable) {
 TEST_F(EngineCallsTest, ChannelEngineLifeFollowsTheFixedSequence) {
     {
         int owner = 0;
-        ChannelEngine engine(vlc.get(), 0x2a00005,
-                             {libvlc_MediaPlayerPositionChanged, libvlc_MediaPlayerPlaying},
-                             [](const libvlc_event_t*, void*) {}, &owner);
+        ChannelEngine engine(
+            vlc.get(), 0x2a00005, {libvlc_MediaPlayerPositionChanged, libvlc_MediaPlayerPlaying},
+            [](const libvlc_event_t*, void*) {}, &owner);
         EXPECT_EQ(engine.player(), kPlayer);
     }
     const std::string plugins = VlcFunctionExecutor::MakeEngineArguments().back();

@@ -1,10 +1,10 @@
 #include "core/library/fileloader.h"
+
 #include "core/library/mp4fileloader.h"
-
-#include <gtest/gtest.h>
-
 #include "recordingfixtures.h"
 #include "testsupport/tempdir.h"
+
+#include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
 

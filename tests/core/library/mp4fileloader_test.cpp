@@ -1,14 +1,14 @@
 #include "core/library/mp4fileloader.h"
 
-#include <gtest/gtest.h>
-
-#include <fstream>
-#include <sstream>
-
 #include "core/base/logwriter.h"
 #include "core/mp4/boxbuilder.h"
 #include "core/mp4/metadatadecoder.h"
 #include "testsupport/tempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
 
 namespace {
 

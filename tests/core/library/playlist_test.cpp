@@ -1,14 +1,13 @@
 #include "core/library/playlist.h"
 
 #include "core/library/mp4fileloader.h"
+#include "recordingfixtures.h"
+#include "testsupport/tempdir.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
-
-#include "recordingfixtures.h"
-#include "testsupport/tempdir.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "testsupport/files.h"
+
 #include <filesystem>
 #include <string>
 #include <string_view>
-
-#include "testsupport/files.h"
 
 // The smallest file the MP4 reader accepts as a recording: ftyp, moov and mdat at the top.
 inline void WriteMinimalRecording(const std::filesystem::path& path) {

@@ -1,15 +1,16 @@
 #include "core/library/recordingscan.h"
 
+#include "recordingfixtures.h"
+#include "testsupport/tempdir.h"
+
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 #include <utime.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
-
-#include "recordingfixtures.h"
-#include "testsupport/tempdir.h"
 
 namespace fs = std::filesystem;
 using recordingscan::ClassifyRecording;

@@ -1,12 +1,11 @@
 #include "core/library/mp4fileloader.h"
+#include "testsupport/tempdir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-
-#include "testsupport/tempdir.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/mp4/mp4fileparser.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,8 +9,6 @@
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include "core/mp4/mp4fileparser.h"
 
 // Reads back the sample tables of a cut and checks them against the source it came from.
 namespace cutcheck {

@@ -4,8 +4,11 @@
 
 #include "core/library/mp4fileloader.h"
 #include "core/mp4/timerangeextractor.h"
+#include "cutcheck.h"
+#include "testsupport/tempdir.h"
 
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,9 +17,6 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
-
-#include "cutcheck.h"
-#include "testsupport/tempdir.h"
 
 namespace {
 

@@ -1,12 +1,13 @@
 #include "core/mp4/mp4fileparser.h"
 
+#include "boxbuilder.h"
+#include "testsupport/tempdir.h"
+
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 
 #include <fstream>
-
-#include "boxbuilder.h"
-#include "testsupport/tempdir.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "core/mp4/sampletablebuilders.h"
 
-#include <gtest/gtest.h>
-
 #include "boxbuilder.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

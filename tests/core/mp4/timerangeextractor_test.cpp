@@ -1,17 +1,18 @@
 #include "core/mp4/timerangeextractor.h"
 
+#include "cutcheck.h"
+#include "cutfixture.h"
+#include "testsupport/files.h"
+#include "testsupport/tempdir.h"
+
 #include <gtest/gtest.h>
+
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <set>
-
-#include "cutcheck.h"
-#include "cutfixture.h"
-#include "testsupport/files.h"
-#include "testsupport/tempdir.h"
 
 namespace {
 

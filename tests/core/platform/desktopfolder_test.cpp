@@ -1,13 +1,13 @@
 #include "core/platform/desktopfolder.h"
 
+#include "testsupport/tempdir.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <string>
-
-#include "testsupport/tempdir.h"
 
 namespace {
 

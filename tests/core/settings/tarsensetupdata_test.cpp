@@ -1,14 +1,14 @@
 #include "core/settings/tarsensetupdata.h"
 
+#include "testsupport/setupfiles.h"
+#include "testsupport/tempdir.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
 
 #include <csignal>
 #include <functional>
-
-#include "testsupport/setupfiles.h"
-#include "testsupport/tempdir.h"
 
 namespace {
 

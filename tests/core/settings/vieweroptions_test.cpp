@@ -1,10 +1,9 @@
 #include "core/settings/vieweroptions.h"
 
-#include <gtest/gtest.h>
-
-
 #include "testsupport/files.h"
 #include "testsupport/tempdir.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -36,8 +35,8 @@ TEST_F(ViewerOptionsTest, MissingFileIsCreatedWithDefaultsInOrder) {
     const std::string cwd = std::filesystem::current_path().string();
     EXPECT_EQ(ReadFile(file),
               "[DIRECTORY]\nROOT_DIRECTORY=CL_KORVANE\nEVENT_DIRECTORY=MP4_EVENT\n"
-              "CONTINUOS_DIRECTORY=MP4_INFINITE\n\n\n[OPTION]\nSAVE_DIRECTORY=" + cwd +
-              "\nPLAY_VALUE=5\nUSE_LOG=FALSE\nLOG_LEVEL=3\nLOG_TYPE=3\n");
+              "CONTINUOS_DIRECTORY=MP4_INFINITE\n\n\n[OPTION]\nSAVE_DIRECTORY=" +
+                  cwd + "\nPLAY_VALUE=5\nUSE_LOG=FALSE\nLOG_LEVEL=3\nLOG_TYPE=3\n");
 }
 
 TEST_F(ViewerOptionsTest, NumericAndSwitchRules) {
@@ -48,16 +47,11 @@ TEST_F(ViewerOptionsTest, NumericAndSwitchRules) {
         int logLevel;
         int logType;
     } cases[] = {
-        {"PLAY_VALUE=0\n", 5, false, 3, 3},
-        {"PLAY_VALUE=10\n", 10, false, 3, 3},
-        {"PLAY_VALUE=11\n", 5, false, 3, 3},
-        {"PLAY_VALUE=-3\n", 5, false, 3, 3},
-        {"PLAY_VALUE=7a\n", 5, false, 3, 3},
-        {"PLAY_VALUE=99999999999999999999\n", 5, false, 3, 3},
-        {"USE_LOG=true\n", 5, true, 3, 3},
-        {"USE_LOG=True\n", 5, true, 3, 3},
-        {"USE_LOG=1\n", 5, false, 3, 3},
-        {"LOG_TYPE=7\nLOG_LEVEL=2\n", 5, false, 2, 7},
+        {"PLAY_VALUE=0\n", 5, false, 3, 3},  {"PLAY_VALUE=10\n", 10, false, 3, 3},
+        {"PLAY_VALUE=11\n", 5, false, 3, 3}, {"PLAY_VALUE=-3\n", 5, false, 3, 3},
+        {"PLAY_VALUE=7a\n", 5, false, 3, 3}, {"PLAY_VALUE=99999999999999999999\n", 5, false, 3, 3},
+        {"USE_LOG=true\n", 5, true, 3, 3},   {"USE_LOG=True\n", 5, true, 3, 3},
+        {"USE_LOG=1\n", 5, false, 3, 3},     {"LOG_TYPE=7\nLOG_LEVEL=2\n", 5, false, 2, 7},
         {"LOG_LEVEL= 4\n", 5, false, 4, 3},  // the INI reader trims blanks around values
     };
     for (const auto& c : cases) {

@@ -1,4 +1,8 @@
+#include "core/bus/viewercontext.h"
 #include "gui/app/korvaneviewernewdlg.h"
+#include "gui/base/guithread.h"
+#include "testsupport/screenshots.h"
+#include "testsupport/tempdir.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -9,11 +13,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
-
-#include "gui/base/guithread.h"
-#include "core/bus/viewercontext.h"
-#include "testsupport/screenshots.h"
-#include "testsupport/tempdir.h"
 
 namespace {
 
@@ -174,7 +173,8 @@ private slots:
                     data.position = float(i % 1000) / 1000.0f;
                     data.index = i;
                     context.PostVideoMessage(VIDEO_FRAME_POSITION_CHANGED, data);
-                    if (i % 64 == 0) std::this_thread::yield();
+                    if (i % 64 == 0)
+                        std::this_thread::yield();
                 }
             });
             QTest::qWait(5 + round % 7);

@@ -1,7 +1,11 @@
 // The two channel panes with the real engine, under a real display, driven through the bus the
 // way the main window and the player pane drive them.
+#include "core/bus/viewercontext.h"
+#include "core/model/recordinginfo.h"
 #include "gui/panes/firstchannelvideopane.h"
 #include "gui/panes/secondchannelvideopane.h"
+#include "testsupport/screenshots.h"
+#include "testsupport/tempdir.h"
 
 #include <QImage>
 #include <QTest>
@@ -13,11 +17,6 @@
 #include <mutex>
 #include <string>
 #include <vector>
-
-#include "core/bus/viewercontext.h"
-#include "core/model/recordinginfo.h"
-#include "testsupport/screenshots.h"
-#include "testsupport/tempdir.h"
 
 namespace {
 
@@ -354,8 +353,8 @@ private slots:
             libvlc_event_t event{};
             event.type = type;
             event.u.media_player_position_changed.new_position = position;
-            CFirstChannelVideoPane::OnEngineEvent(&event,
-                                                   static_cast<ChannelVideoPane*>(viewer.first.get()));
+            CFirstChannelVideoPane::OnEngineEvent(
+                &event, static_cast<ChannelVideoPane*>(viewer.first.get()));
         };
         const std::vector<std::int32_t> next = {VIDEO_END_REACHED, CHANGE_VIDEO_INDEX,
                                                 LOAD_VIDEO_MEDIA, VIDEO_NEXT};

@@ -1,6 +1,7 @@
 #include "gui/skin/resourcemanager.h"
 
 #include "core/base/logwriter.h"
+#include "testsupport/tempdir.h"
 
 #include <QIcon>
 #include <QImage>
@@ -10,8 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-#include "testsupport/tempdir.h"
 
 namespace {
 

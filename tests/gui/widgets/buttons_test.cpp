@@ -1,7 +1,6 @@
+#include "gui/skin/resourcemanager.h"
 #include "gui/widgets/cbuttonstyle.h"
 #include "gui/widgets/cmybitmapbutton.h"
-
-#include "gui/skin/resourcemanager.h"
 
 #include <QEnterEvent>
 #include <QPixmap>

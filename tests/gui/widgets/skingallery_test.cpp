@@ -1,15 +1,15 @@
 // Renders every skinned control in every state, laid out as the viewer's panes use them, into
 // skin_gallery.png among the tests' screenshots for a person to judge.
+#include "gui/skin/darkstyle.h"
 #include "gui/skin/resourcemanager.h"
+#include "gui/skin/skincolors.h"
+#include "gui/skin/transparentcolor.h"
 #include "gui/widgets/cbitmapslider.h"
 #include "gui/widgets/cbuttonstyle.h"
 #include "gui/widgets/cmybitmapbutton.h"
 #include "gui/widgets/cmyslidercontrol.h"
 #include "gui/widgets/cpicture.h"
 #include "gui/widgets/cskinlistctrl.h"
-#include "gui/skin/darkstyle.h"
-#include "gui/skin/skincolors.h"
-#include "gui/skin/transparentcolor.h"
 #include "testsupport/screenshots.h"
 
 #include <QApplication>

@@ -1,7 +1,6 @@
-#include "gui/widgets/cskinlistctrl.h"
-
-#include "gui/widgets/cskinverticlescrollbar.h"
 #include "gui/skin/skincolors.h"
+#include "gui/widgets/cskinlistctrl.h"
+#include "gui/widgets/cskinverticlescrollbar.h"
 
 #include <QScrollBar>
 #include <QTest>

@@ -1,13 +1,13 @@
 // Runs `korvane-tool settings` as a script would and checks its output and the card.
 
+#include "testsupport/setupfiles.h"
+#include "testsupport/tempdir.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 
 #include <cstdlib>
-
-#include "testsupport/setupfiles.h"
-#include "testsupport/tempdir.h"
 
 namespace {
 

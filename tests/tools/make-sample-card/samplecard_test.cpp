@@ -2,6 +2,10 @@
 // decode cleanly with ffmpeg, and our scan, reader and command-line tool must see in it exactly
 // what the card maker says it wrote.
 
+#include "core/library/mp4fileloader.h"
+#include "core/library/recordingscan.h"
+#include "testsupport/tempdir.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,10 +13,6 @@
 #include <fstream>
 #include <map>
 #include <sstream>
-
-#include "core/library/mp4fileloader.h"
-#include "core/library/recordingscan.h"
-#include "testsupport/tempdir.h"
 
 namespace fs = std::filesystem;
 
