@@ -204,14 +204,16 @@ void CTarsenSetupData::ParseFileText(std::string_view text) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string_view line = lines[i];
         // The key stops one character before the first "=" (the writer's space); the value
-        // starts after "= " and ends before the first ";".
+        // starts after "= " and ends before the first ";". A key line without any ";" is the
+        // end of a file cut short and is not applied: its value may be missing or cut.
         const std::size_t equals = line.find('=');
         const std::size_t semicolon = line.find(';');
         std::string_view key;
         std::string_view value;
-        if (equals != std::string_view::npos && equals >= 1) {
+        if (equals != std::string_view::npos && equals >= 1 &&
+            semicolon != std::string_view::npos) {
             key = line.substr(0, equals - 1);
-            if (semicolon != std::string_view::npos && semicolon >= equals + 2) {
+            if (semicolon >= equals + 2) {
                 value = line.substr(equals + 2, semicolon - equals - 2);
             }
         }

@@ -52,7 +52,8 @@ public:
     // is missing or empty, and applies it. Missing files leave every field as it is. Returns
     // false, with `error` set, when a file exists but cannot be read (it then counts as empty).
     bool LoadFromFolder(std::string& error);
-    // Applies the settings in a text whose lines are separated by "^".
+    // Applies the settings in a text whose lines are separated by "^". A key line without a
+    // ";" (a file cut short inside it) changes nothing.
     void ParseFileText(std::string_view text);
 
     // `path` is a card root or a folder; "setting" is joined to it unless one of its

@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -127,7 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"KeyWithoutSpaces", "Video Quality=1;", VideoQuality, "3"},
         ParseCase{"KeyWithTwoSpaces", "Video Quality  = 1;", VideoQuality, "3"},
         ParseCase{"KeysAreCaseSensitive", "video quality = 1;", VideoQuality, "3"},
-        ParseCase{"ValueWithoutSemicolonReadsAsZero", "Sound Volume = 7", SoundVolume, "0"},
+        // A line without its ";" is where a file was cut short; it changes nothing.
+        ParseCase{"ValueWithoutSemicolonIsNotApplied", "Sound Volume = 7", SoundVolume, "4"},
         ParseCase{"ValueNotANumberReadsAsZero", "Sound Volume = loud;", SoundVolume, "0"},
         ParseCase{"ValueStopsAtFirstSemicolon", "Sound Volume = 6;7;", SoundVolume, "6"},
         ParseCase{"LeadingSpacesBeforeNumber", "Sound Volume =   9;", SoundVolume, "9"},
@@ -310,6 +312,65 @@ TEST_F(TarsenSetupDataFiles, SaveCreatesTheSettingFolderAndRoundTrips) {
     reloaded.SetSettingFolder(card.path());
     ASSERT_TRUE(reloaded.LoadFromFolder(error));
     EXPECT_EQ(reloaded.MakeFileText(), written);
+}
+
+// A card whose settings file was cut short (a write interrupted by pulling the card or by
+// power loss) must load as the whole file up to the cut: a field takes the file's value when its
+// line is there in full and keeps its default otherwise, and loading writes nothing.
+TEST_F(TarsenSetupDataFiles, EveryPrefixOfAWrittenFileLoadsAsWholeLinesOnly) {
+    CTarsenSetupData written = CardRecord();
+    written.SetVideoQuality(1);
+    written.SetFrameRate(2);
+    written.SetSoundVolume(10);
+    written.SetShockSensitivity(0);
+    written.SetParkingWatch(5);
+    written.SetVoiceRecord(false);
+    written.SetGmtOffset("-,05,30");
+    written.SetYear("2031");
+    written.SetMonth("11");
+    written.SetDay("28일");  // kept verbatim, so a cut can fall inside a multi-byte character
+    written.SetHour("23");
+    written.SetMinute("00");
+    written.SetSecond("59");
+    std::string error;
+    ASSERT_TRUE(written.SaveToFile(error)) << error;
+    const std::string full = ReadFile(folder / "velmar_setup.new");
+    const CTarsenSetupData defaults = FixedRecord();
+
+    const struct {
+        const char* line;  // the field's whole line in the file, without its line break
+        std::function<std::string(const CTarsenSetupData&)> field;
+    } fields[] = {
+        {"Video Quality = 1;", VideoQuality},
+        {"Frame Rate = 2;", [](const auto& d) { return std::to_string(d.frameRate()); }},
+        {"Sound Volume = 10;", SoundVolume},
+        {"Shock Sensitivity = 0;",
+         [](const auto& d) { return std::to_string(d.shockSensitivity()); }},
+        {"Parking Watch = 5;", ParkingWatch},
+        {"Voice Record = 0;", Voice},
+        {"[GMT]\r\n-,05,30;", Offset},
+        {"Year = 2031;", Year},
+        {"Month = 11;", Month},
+        {"Day = 28일;", [](const auto& d) { return d.day(); }},
+        {"Hour = 23;", Hour},
+        {"Minute = 00;", [](const auto& d) { return d.minute(); }},
+        {"Sec = 59;", Second},
+    };
+    for (std::size_t cut = 0; cut <= full.size(); ++cut) {
+        const std::string prefix = full.substr(0, cut);
+        WriteSetting("velmar_setup.new", prefix);
+        CTarsenSetupData loaded = CardRecord();
+        ASSERT_TRUE(loaded.LoadFromFolder(error)) << error;
+        for (const auto& [line, field] : fields) {
+            const std::size_t at = full.find(line);
+            ASSERT_NE(at, std::string::npos) << line;
+            const bool whole = cut >= at + std::strlen(line);
+            ASSERT_EQ(field(loaded), field(whole ? written : defaults))
+                << "cut after " << cut << " bytes: " << line;
+        }
+        ASSERT_EQ(ReadFile(folder / "velmar_setup.new"), prefix);
+        ASSERT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+    }
 }
 
 TEST_F(TarsenSetupDataFiles, SaveReportsAFolderThatCannotBeCreated) {

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sstream>
+
 namespace {
 
 using testsupport::ReadFile;
@@ -84,6 +87,63 @@ TEST_F(ViewerOptionsTest, SaveKeepsUnknownKeysAndTheirOrder) {
     EXPECT_NE(text.find("[EXTRA]\nA=1"), std::string::npos);
     EXPECT_NE(text.find("USE_LOG=TRUE"), std::string::npos);
     EXPECT_EQ(ViewerOptions::OpenOptions(file).useLog, true);
+}
+
+// An option.ini cut short loads every whole line before the cut as written and every option
+// after it as a file without that key gives it. The line the cut falls in cannot be told from a
+// shorter value ("1" for "10", a parent folder) and is read by the usual rules. Loading an
+// existing file never writes it.
+TEST_F(ViewerOptionsTest, EveryPrefixOfAWrittenFileLoadsTheLinesBeforeTheCut) {
+    const std::filesystem::path captures = dir.path() / "캡처";  // a cut inside a character
+    std::filesystem::create_directory(captures);
+    ViewerOptions written;
+    written.rootDirectory = "SD_ROOT";
+    written.eventDirectory = "EVENTS";
+    written.continuousDirectory = "ALWAYS";
+    written.saveDirectory = captures.string();
+    written.playValue = 10;
+    written.useLog = true;
+    written.logLevel = 5;
+    written.logType = 12;
+    ASSERT_TRUE(written.SaveOptions(file));
+    const std::string full = ReadFile(file);
+    ViewerOptions missing;  // what a file without the key gives
+    missing.rootDirectory = missing.eventDirectory = missing.continuousDirectory = "";
+
+    const auto text = [](const auto& value) {
+        std::ostringstream out;
+        out << value;
+        return out.str();
+    };
+    const struct {
+        std::string line;
+        std::function<std::string(const ViewerOptions&)> field;
+    } fields[] = {
+        {"ROOT_DIRECTORY=SD_ROOT\n", [](const auto& o) { return o.rootDirectory; }},
+        {"EVENT_DIRECTORY=EVENTS\n", [](const auto& o) { return o.eventDirectory; }},
+        {"CONTINUOS_DIRECTORY=ALWAYS\n", [](const auto& o) { return o.continuousDirectory; }},
+        {"SAVE_DIRECTORY=" + captures.string() + "\n",
+         [](const auto& o) { return o.saveDirectory; }},
+        {"PLAY_VALUE=10\n", [&](const auto& o) { return text(o.playValue); }},
+        {"USE_LOG=TRUE\n", [&](const auto& o) { return text(o.useLog); }},
+        {"LOG_LEVEL=5\n", [&](const auto& o) { return text(o.logLevel); }},
+        {"LOG_TYPE=12\n", [&](const auto& o) { return text(o.logType); }},
+    };
+    for (std::size_t cut = 0; cut <= full.size(); ++cut) {
+        const std::string prefix = full.substr(0, cut);
+        WriteFile(file, prefix);
+        const ViewerOptions loaded = ViewerOptions::OpenOptions(file);
+        for (const auto& [line, field] : fields) {
+            const std::size_t at = full.find(line);
+            ASSERT_NE(at, std::string::npos) << line;
+            if (cut >= at + line.size() || cut <= at) {
+                ASSERT_EQ(field(loaded), field(cut > at ? written : missing))
+                    << "cut after " << cut << " bytes: " << line;
+            }
+        }
+        ASSERT_EQ(ReadFile(file), prefix);
+        ASSERT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
+    }
 }
 
 TEST_F(ViewerOptionsTest, UnwritableFileIsReportedAndOptionsStay) {
