@@ -68,10 +68,19 @@ std::filesystem::path LogWriter::MakeLogFilePath(const std::tm& localTime) const
     return logFolder / (applicationName_ + " " + FormatTime("%Y%m%d", localTime) + ".log");
 }
 
+bool LogWriter::Accepts(std::int32_t type, std::int32_t level) {
+    std::lock_guard lock(lock_);
+    return AcceptsLocked(type, level);
+}
+
+bool LogWriter::AcceptsLocked(std::int32_t type, std::int32_t level) const {
+    return enabled_ && level_ >= level && type_ == type;
+}
+
 void LogWriter::WriteLog(std::string_view text, std::string_view className,
                          std::string_view methodName, std::int32_t type, std::int32_t level) {
     std::unique_lock lock(lock_);
-    if (!enabled_ || level_ < level || type_ != type) {
+    if (!AcceptsLocked(type, level)) {
         return;
     }
 

@@ -31,6 +31,9 @@ public:
     // The source of "now"; the system clock unless a test replaces it.
     void SetClock(std::function<std::time_t()> clock);
 
+    // Whether a line of this type and level would be written; lets a caller skip composing a
+    // costly line.
+    bool Accepts(std::int32_t type = kLineType, std::int32_t level = kLevelNormal);
     // Writes one line when the writer is enabled, `level` is at most the configured level and
     // `type` equals the configured type; otherwise returns before any work.
     void WriteLog(std::string_view text, std::string_view className, std::string_view methodName,
@@ -40,6 +43,7 @@ private:
     LogWriter() = default;
 
     std::filesystem::path MakeLogFilePath(const std::tm& localTime) const;
+    bool AcceptsLocked(std::int32_t type, std::int32_t level) const;
 
     std::mutex lock_;  // guards every field below and serialises the writes
     bool enabled_ = false;
