@@ -1,6 +1,7 @@
 #include "gui/widgets/cmybitmapbutton.h"
 
 #include "gui/skin/resourcemanager.h"
+#include "gui/skin/skincolors.h"
 
 #include <QPainter>
 
@@ -66,4 +67,11 @@ const QPixmap& CMyBitmapButton::CurrentPixmap() const {
 void CMyBitmapButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.drawPixmap(0, 0, CurrentPixmap());
+    if (!text().isEmpty()) {
+        // Texts are drawn over the bitmap, so one bitmap serves every language.
+        painter.setPen(isDown()      ? skin::kSelectionText
+                       : isEnabled() ? skin::kText
+                                     : skin::kDisabledText);
+        painter.drawText(rect().adjusted(0, 0, 0, -1), Qt::AlignCenter, text());
+    }
 }

@@ -5,7 +5,8 @@
 #include <QPixmap>
 
 // A push button drawn from up to four bitmaps: normal, selected (held down), focused and
-// disabled. A state without a bitmap of its own shows the normal one.
+// disabled. A state without a bitmap of its own shows the normal one. Its text, when it has one,
+// is drawn centred over the bitmap.
 class CMyBitmapButton : public QAbstractButton {
     Q_OBJECT
 

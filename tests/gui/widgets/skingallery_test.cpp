@@ -273,10 +273,12 @@ void AddAboutBox(QWidget* gallery, QPoint at) {
     title->adjustSize();
     Text(box, "Version 1.1 (Build 1366)", QPoint(30, 80), 13);
     auto* ok = new CMyBitmapButton(box);
+    ok->setText("OK");
     ok->LoadBitmaps(104, 105, 104, 104);
     ok->move(190, 120);
     ok->SizeToContent();
     auto* pressed = new CMyBitmapButton(box);
+    pressed->setText("확인");
     pressed->LoadBitmaps(104, 105, 104, 104);
     pressed->move(120, 120);
     pressed->SizeToContent();
