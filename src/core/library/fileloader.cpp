@@ -32,6 +32,9 @@ RecordingList CFileLoader::LoadFiles(const std::vector<std::string>& folders,
             continue;  // not a recording the reader accepts: skipped without a message
         }
         recordingscan::AddRecording(recordings, path);
+        if (progressHandler_ && !progressHandler_(recordings.size())) {
+            break;
+        }
     }
     if (unsupportedSeen) {
         ShowMessage(kNotMp4TypeFile);

@@ -18,6 +18,9 @@ public:
     // Receives the string-table number of a message for the user (287 "Not mp4 type file.",
     // 300 "Video File Not Found."): a message box in the viewer, standard error in the tool.
     using MessageHandler = std::function<void(std::int32_t textId)>;
+    // Receives the number of recordings found so far, after each one, on the loading thread;
+    // returning false ends the load early with what was found so far.
+    using ProgressHandler = std::function<bool(std::size_t recordingsFound)>;
 
     CFileLoader() = default;
     virtual ~CFileLoader() = default;
@@ -33,6 +36,7 @@ public:
                             const std::vector<std::string>& files);
 
     void SetMessageHandler(MessageHandler handler) { messageHandler_ = std::move(handler); }
+    void SetProgressHandler(ProgressHandler handler) { progressHandler_ = std::move(handler); }
 
 protected:
     // Whether the file at `path`, whose name ends in "mp4", is a recording this loader reads.
@@ -49,6 +53,7 @@ protected:
 
 private:
     MessageHandler messageHandler_;
+    ProgressHandler progressHandler_;
 };
 
 // Makes a new loader for every metadata read (a loader serves one read at a time).

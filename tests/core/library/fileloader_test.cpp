@@ -1,7 +1,7 @@
 #include "core/library/fileloader.h"
 
 #include "core/library/mp4fileloader.h"
-#include "recordingfixtures.h"
+#include "testsupport/recordingfixtures.h"
 #include "testsupport/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -100,4 +100,23 @@ TEST(LoadFiles, Messages) {
         EXPECT_EQ(result.messages, c.messages) << c.what;
         EXPECT_EQ(result.recordings.size(), c.count) << c.what;
     }
+}
+
+TEST(LoadFiles, ReportsProgressAndStopsWhenAsked) {
+    TempDir dir;
+    for (const char* name :
+         {"EVT_20120101_000001_x.mp4", "EVT_20120101_000002_x.mp4", "EVT_20120101_000003_x.mp4"}) {
+        WriteMinimalRecording(dir.path() / name);
+    }
+    MP4FileLoader loader;
+    std::vector<std::size_t> counts;
+    loader.SetProgressHandler([&counts](std::size_t found) {
+        counts.push_back(found);
+        return true;
+    });
+    EXPECT_EQ(loader.LoadFiles({dir.path().string()}, {}).size(), 3u);
+    EXPECT_EQ(counts, (std::vector<std::size_t>{1, 2, 3}));
+
+    loader.SetProgressHandler([](std::size_t found) { return found < 2; });
+    EXPECT_EQ(loader.LoadFiles({dir.path().string()}, {}).size(), 2u);
 }

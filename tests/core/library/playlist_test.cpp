@@ -1,7 +1,7 @@
 #include "core/library/playlist.h"
 
 #include "core/library/mp4fileloader.h"
-#include "recordingfixtures.h"
+#include "testsupport/recordingfixtures.h"
 #include "testsupport/tempdir.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "core/library/recordingscan.h"
 
-#include "recordingfixtures.h"
+#include "testsupport/recordingfixtures.h"
 #include "testsupport/tempdir.h"
 
 #include <gtest/gtest.h>
