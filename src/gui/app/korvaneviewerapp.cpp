@@ -2,6 +2,7 @@
 
 #include "core/base/logwriter.h"
 #include "core/bus/viewercontext.h"
+#include "gui/app/imagelibrarycheck.h"
 #include "gui/app/korvaneviewernewdlg.h"
 #include "gui/app/mediaenginecheck.h"
 #include "gui/skin/darkstyle.h"
@@ -9,8 +10,11 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QTimer>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 int CKorvaneViewerApp::Run(int argc, char** argv) {
     QApplication application(argc, argv);
@@ -30,15 +34,21 @@ int CKorvaneViewerApp::Run(int argc, char** argv) {
             Qt::QueuedConnection);
     });
 
-    // Without a complete media engine the viewer cannot play: say why and end in order.
-    if (!ConfirmMediaEngine()) {
+    // Without its image formats or a complete media engine the viewer cannot work: say why and
+    // end in order, before any window is made.
+    if (!ConfirmImageLibrary() || !ConfirmMediaEngine()) {
         return 1;
     }
 
+    // Paths on the command line open as a drop of them does (the desktop's "open with").
+    std::vector<std::string> paths(argv + 1, argv + argc);
     CViewerContext& context = CViewerContext::Instance();
     {
         CKorvaneViewerNewDlg window(context);
         window.show();
+        if (!paths.empty()) {
+            QTimer::singleShot(0, &window, [&window, &paths] { window.OnDropFiles(paths); });
+        }
         application.exec();
     }
     return 0;

@@ -3,8 +3,7 @@
 #include "core/base/logwriter.h"
 #include "core/base/usertexts.h"
 #include "core/bus/viewercontext.h"
-#include "core/library/mp4fileloader.h"
-#include "core/library/recordingscan.h"
+#include "core/platform/systeminfo.h"
 #include "gui/base/guithread.h"
 #include "gui/panes/firstchannelvideopane.h"
 #include "gui/panes/secondchannelvideopane.h"
@@ -13,17 +12,12 @@
 #include "gui/widgets/cbuttonstyle.h"
 #include "gui/widgets/cmybitmapbutton.h"
 
-#include <QApplication>
 #include <QCloseEvent>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFrame>
-#include <QKeyEvent>
-#include <QMessageBox>
-#include <QMimeData>
 #include <QPainter>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -65,6 +59,7 @@ void CKorvaneViewerNewDlg::OnInitDialog() {
     log.Configure(options_.useLog, options_.logType, options_.logLevel);
     WriteLog(kClassName, "OnInitDialog", "Log Start!");
     WriteLog(kClassName, "OnInitDialog", "KorvaneViewerDlg Init");
+    WriteSystemReport();
 
     titleBar_ = ResourceManager::Instance().LoadBitmap(108);
     CreatePanes();
@@ -74,23 +69,42 @@ void CKorvaneViewerNewDlg::OnInitDialog() {
     EnableRecordingCommands(false);
     context_.ClearVideoMessages();
     InstallKeyHandling();
+    fileMenu_ = BuildFileMenu(
+        this, [this](ViewerCommand command) { RunCommand(command); },
+        [this](ViewerCommand command) { return IsCommandAvailable(command); });
     PostSliderInterval();
     layoutReady_ = true;
 }
 
+void CKorvaneViewerNewDlg::WriteSystemReport() {
+    if (!LogWriter::Instance().Accepts()) {
+        return;  // the listing of a large folder is not worth making for nothing
+    }
+    std::error_code error;
+    for (const std::string& path :
+         systeminfo::ListFilesRecursive(std::filesystem::current_path(error))) {
+        WriteLog("Common", "GetFileNames", path);
+    }
+    WriteLog(kClassName, "OnInitDialog", systeminfo::GetOsName());
+    WriteLog(kClassName, "OnInitDialog", systeminfo::GetMemoryReport());
+    WriteLog(kClassName, "OnInitDialog", systeminfo::GetCpuSpeedText());
+    WriteLog(kClassName, "OnInitDialog", systeminfo::GetCpuTypeText());
+}
+
 void CKorvaneViewerNewDlg::CreatePanes() {
-    auto makePane = [this](const char* name) {
+    auto makePane = [this](const char* name, const char* accessibleName) {
         auto* pane = new QFrame(this);
         pane->setObjectName(name);
+        pane->setAccessibleName(accessibleName);
         pane->setAutoFillBackground(true);
         QPalette palette = pane->palette();
         palette.setColor(QPalette::Window, skin::kBackground);
         pane->setPalette(palette);
         return pane;
     };
-    playerPane_ = makePane("playerPane");
-    mapPane_ = makePane("mapPane");
-    listPane_ = makePane("listPane");
+    playerPane_ = makePane("playerPane", "Player");
+    mapPane_ = makePane("mapPane", "Map");
+    listPane_ = makePane("listPane", "Video List");
 
     // The two channels side by side in the player area; they register on the bus right after
     // the main window, channel 1 first.
@@ -111,6 +125,7 @@ void CKorvaneViewerNewDlg::LayoutChannels() {
 // triple for the commands that need a recording.
 struct CKorvaneViewerNewDlg::ToolbarEntry {
     ToolbarButton button;
+    ViewerCommand command;
     const char* objectName;
     std::int32_t tooltipId;
     std::array<int, 3> icons;
@@ -118,13 +133,23 @@ struct CKorvaneViewerNewDlg::ToolbarEntry {
 };
 
 const CKorvaneViewerNewDlg::ToolbarEntry CKorvaneViewerNewDlg::kToolbar[] = {
-    {Open, "openButton", 241, {194, 195, 196}, {}},
-    {ImageCapture, "imageCaptureButton", 237, {208, 209, 211}, {210, 210, 210}},
-    {VideoCapture, "videoCaptureButton", 238, {204, 205, 207}, {206, 206, 206}},
-    {Print, "printButton", 240, {200, 201, 203}, {202, 202, 202}},
-    {Settings, "settingsButton", 239, {197, 198, 199}, {}},
-    {Maximize, "maximizeButton", 242, {191, 192, 193}, {}},
-    {About, "aboutButton", 222, {188, 189, 190}, {}},
+    {Open, ViewerCommand::Open, "openButton", 241, {194, 195, 196}, {}},
+    {ImageCapture,
+     ViewerCommand::ImageCapture,
+     "imageCaptureButton",
+     237,
+     {208, 209, 211},
+     {210, 210, 210}},
+    {VideoCapture,
+     ViewerCommand::VideoCapture,
+     "videoCaptureButton",
+     238,
+     {204, 205, 207},
+     {206, 206, 206}},
+    {Print, ViewerCommand::Print, "printButton", 240, {200, 201, 203}, {202, 202, 202}},
+    {Settings, ViewerCommand::Settings, "settingsButton", 239, {197, 198, 199}, {}},
+    {Maximize, ViewerCommand::VideoMaximize, "maximizeButton", 242, {191, 192, 193}, {}},
+    {About, ViewerCommand::About, "aboutButton", 222, {188, 189, 190}, {}},
 };
 
 void CKorvaneViewerNewDlg::CreateToolbar() {
@@ -132,64 +157,21 @@ void CKorvaneViewerNewDlg::CreateToolbar() {
         auto* button = new CButtonStyle(this);
         button->setObjectName(entry.objectName);
         button->setToolTip(Text(entry.tooltipId));
+        button->setAccessibleName(button->toolTip());
         button->SetIcons(entry.icons[0], entry.icons[1], entry.icons[2]);
         button->setFixedSize(32, 32);
         button->setFocusPolicy(Qt::NoFocus);
         toolbar_[entry.button] = button;
+        connect(button, &QAbstractButton::clicked, this,
+                [this, command = entry.command] { RunCommand(command); });
     }
-    connect(toolbar_[Maximize], &QAbstractButton::clicked, this,
-            &CKorvaneViewerNewDlg::OnBnClickedVideoMaximizeBtn);
 
     logoButton_ = new CMyBitmapButton(this);
     logoButton_->setObjectName("logoButton");
+    logoButton_->setAccessibleName(windowTitle());
     logoButton_->LoadBitmaps(153);
     logoButton_->SizeToContent();
     logoButton_->setFocusPolicy(Qt::NoFocus);
-}
-
-void CKorvaneViewerNewDlg::InstallKeyHandling() {
-    // Keys are translated before any child sees them, whichever child has the focus and whether
-    // or not a window manager made this window active.
-    qApp->installEventFilter(this);
-}
-
-bool CKorvaneViewerNewDlg::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress) {
-        return QWidget::eventFilter(watched, event);
-    }
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (widget == nullptr || widget->window() != this) {
-        return QWidget::eventFilter(watched, event);
-    }
-    const auto* key = static_cast<QKeyEvent*>(event);
-    return HandleKey(key->key(), key->modifiers());
-}
-
-bool CKorvaneViewerNewDlg::HandleKey(int key, Qt::KeyboardModifiers modifiers) {
-    const bool alt = modifiers.testFlag(Qt::AltModifier);
-    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-    if (alt && key == Qt::Key_F4) {
-        close();
-        return true;
-    }
-    if (alt && enter) {
-        context_.videoMaximized ? OnBnClickedVideoMinimizeBtn() : OnBnClickedVideoMaximizeBtn();
-        return true;
-    }
-    if (enter || key == Qt::Key_Escape) {
-        return true;  // the window must not close on them
-    }
-    if (key == Qt::Key_F1) {
-        ShowHelp();
-        return true;
-    }
-    return false;
-}
-
-void CKorvaneViewerNewDlg::ShowHelp() {
-    QMessageBox box(QMessageBox::NoIcon, windowTitle(), QString::fromUtf8("준비중입니다."),
-                    QMessageBox::Ok, this);
-    box.exec();
 }
 
 void CKorvaneViewerNewDlg::LayoutPanes() {
@@ -219,13 +201,15 @@ void CKorvaneViewerNewDlg::ShowToolbar(bool show) {
 }
 
 void CKorvaneViewerNewDlg::EnableRecordingCommands(bool enable) {
+    recordingCommandsEnabled_ = enable;
     for (const ToolbarEntry& entry : kToolbar) {
         if (entry.disabledIcons[0] == 0) {
             continue;  // available without a recording
         }
-        const auto& icons = enable ? entry.icons : entry.disabledIcons;
+        const bool available = IsCommandAvailable(entry.command);
+        const auto& icons = available ? entry.icons : entry.disabledIcons;
         toolbar_[entry.button]->SetIcons(icons[0], icons[1], icons[2]);
-        toolbar_[entry.button]->setEnabled(enable);
+        toolbar_[entry.button]->setEnabled(available);
     }
 }
 
@@ -233,64 +217,6 @@ void CKorvaneViewerNewDlg::PostSliderInterval() {
     VideoMessageData data;
     data.sliderInterval = options_.playValue;
     context_.PostVideoMessage(VIDEO_FRAME_POSITION_SLIDER_INTERVAL_VALUE_CHANGED, data);
-}
-
-void CKorvaneViewerNewDlg::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasUrls()) {
-        event->acceptProposedAction();
-    }
-}
-
-void CKorvaneViewerNewDlg::dropEvent(QDropEvent* event) {
-    QStringList names;
-    for (const QUrl& url : event->mimeData()->urls()) {
-        if (url.isLocalFile()) {
-            names << url.toLocalFile();
-        }
-    }
-    event->acceptProposedAction();
-    OnDropFiles(names);
-}
-
-void CKorvaneViewerNewDlg::OnDropFiles(const QStringList& names) {
-    WriteLog(kClassName, "OnDropFiles", "Drop Files start");
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    std::vector<std::string> folders;
-    std::vector<std::string> files;
-    for (const QString& name : names) {
-        const std::string path = name.toStdString();
-        (recordingscan::IsDroppedFolder(path) ? folders : files).push_back(path);
-    }
-    LoadSelection(files, folders);
-    QApplication::restoreOverrideCursor();
-    WriteLog(kClassName, "OnDropFiles", "Drop Files end");
-}
-
-bool CKorvaneViewerNewDlg::LoadSelection(const std::vector<std::string>& files,
-                                         const std::vector<std::string>& folders) {
-    MP4FileLoader loader;
-    loader.SetMessageHandler([this](std::int32_t textId) {
-        QMessageBox::information(this, windowTitle(), Text(textId));
-    });
-    RecordingList recordings = loader.LoadFiles(folders, files);
-    if (recordings.empty()) {
-        return false;
-    }
-    PublishLoadedRecordings(std::move(recordings));
-    return true;
-}
-
-void CKorvaneViewerNewDlg::PublishLoadedRecordings(RecordingList list) {
-    std::lock_guard lock(loadLock_);
-    // A list still waiting from an earlier load is replaced: the playlist gets the newest.
-    loadedRecordings_ = std::move(list);
-    context_.PostVideoMessage(UPDATE_VIDEO_PLAYLIST);
-    context_.PostVideoMessage(VIDEO_FILES_OPENED);
-    VideoMessageData first;
-    first.index = 0;
-    context_.PostVideoMessage(CHANGE_VIDEO_INDEX, first);
-    context_.PostVideoMessage(LOAD_VIDEO_MEDIA);
-    context_.PostVideoMessage(NEW_VIDEO_PLAY);
 }
 
 void CKorvaneViewerNewDlg::OnBnClickedVideoMaximizeBtn() {
@@ -331,6 +257,12 @@ void CKorvaneViewerNewDlg::paintEvent(QPaintEvent*) {
 }
 
 void CKorvaneViewerNewDlg::closeEvent(QCloseEvent* event) {
+    if (loading_) {
+        // The load's own event loop is running: the window closes as soon as it has ended.
+        closeAfterLoading_ = true;
+        event->ignore();
+        return;
+    }
     context_.StopRunning();
     options_.SaveOptions(ViewerOptions::DefaultOptionFilePath());
     WriteLog(kClassName, "OnClose", "Log End\n");
@@ -370,10 +302,10 @@ void CKorvaneViewerNewDlg::update(std::int32_t kind, const VideoMessageData& dat
             context_.currentPosition = data.position;
             break;
         case VIDEO_FILE_NOT_FOUND:
-            // Holds up further deliveries until the user has read the message.
-            guithread::RunAndWait(this, context_, [this] {
-                QMessageBox::information(this, windowTitle(), Text(292));
+            // Shown without holding up the deliveries that follow.
+            guithread::Post(this, [this] {
                 EnableRecordingCommands(false);
+                ShowMessage(Text(292));
             });
             break;
         default:

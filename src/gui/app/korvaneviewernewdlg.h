@@ -3,12 +3,15 @@
 #include "core/bus/listener.h"
 #include "core/library/fileloader.h"
 #include "core/settings/vieweroptions.h"
+#include "gui/app/viewercommands.h"
 
 #include <QImage>
 #include <QWidget>
 
 #include <array>
 #include <mutex>
+#include <string>
+#include <vector>
 
 class CViewerContext;
 class CButtonStyle;
@@ -16,10 +19,11 @@ class CFirstChannelVideoPane;
 class CSecondChannelVideoPane;
 class CMyBitmapButton;
 class QFrame;
+class QMenu;
 
-// The viewer's single top-level window: owns the panes, the toolbar, the keys and the viewer
-// options, turns user commands into bus notifications, and as the first bus listener moves
-// loaded recordings into the playlist before any pane sees a notification.
+// The viewer's single top-level window: owns the panes, the toolbar, the keys, the "&File" menu
+// and the viewer options, turns user commands into bus notifications, and as the first bus
+// listener moves loaded recordings into the playlist before any pane sees a notification.
 //
 // Construction registers the window on the bus; destruction stops the bus, removes every
 // listener and shuts the context down, so the context outlives everything that uses it.
@@ -27,6 +31,9 @@ class CKorvaneViewerNewDlg : public QWidget, public IListener {
     Q_OBJECT
 
 public:
+    static constexpr QSize kMinimumSize{1065, 753};
+    static constexpr int kTitleBarHeight = 46;
+
     explicit CKorvaneViewerNewDlg(CViewerContext& context, QWidget* parent = nullptr);
     ~CKorvaneViewerNewDlg() override;
 
@@ -36,19 +43,27 @@ public:
 
     const ViewerOptions& options() const { return options_; }
 
-    // Loads recordings as a drop of these names does (folders and files decided by name), and
-    // publishes them when any result. GUI thread.
-    void OnDropFiles(const QStringList& names);
+    // Runs one command as its button, key or menu entry does. GUI thread.
+    void RunCommand(ViewerCommand command);
+    // Whether the command does something now: its dialog exists and, where it needs one, a
+    // recording plays or is paused.
+    bool IsCommandAvailable(ViewerCommand command) const;
 
+    // Loads recordings as a drop of these names does (folders and files decided by name) and
+    // publishes them when any result; the command line's paths come here too. GUI thread.
+    void OnDropFiles(const std::vector<std::string>& names);
+
+    // The toolbar's commands.
+    void OnBnClickedOpenVideoBtn();
+    void OnBnClickedOptionBtn();
+    void OnBnClickedHelpBtn();
     // Moves the window between the normal and the video-only layout.
     void OnBnClickedVideoMaximizeBtn();
     void OnBnClickedVideoMinimizeBtn();
 
-    static constexpr QSize kMinimumSize{1065, 753};
-    static constexpr int kTitleBarHeight = 46;
-
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -70,6 +85,7 @@ private:
     static const ToolbarEntry kToolbar[];
 
     void OnInitDialog();
+    void WriteSystemReport();
     void CreateToolbar();
     void CreatePanes();
     void InstallKeyHandling();
@@ -80,20 +96,26 @@ private:
     void ShowToolbar(bool show);
     void EnableRecordingCommands(bool enable);  // GUI thread
     void PostSliderInterval();
-    // Builds the recordings of the chosen folders and files; true when any resulted.
+    // Builds the recordings of the chosen folders and files with the loading notice up, shows
+    // the loader's messages, and publishes the recordings; true when any resulted.
     bool LoadSelection(const std::vector<std::string>& files,
                        const std::vector<std::string>& folders);
     // Hands a freshly loaded list to the bus: the playlist takes it when UPDATE_VIDEO_PLAYLIST
     // is delivered, then the first recording loads and plays.
     void PublishLoadedRecordings(RecordingList list);
+    void ShowMessage(const QString& text);  // without waiting for the user
     void ShowHelp();
 
     CViewerContext& context_;
     ViewerOptions options_;
     bool layoutReady_ = false;
+    bool recordingCommandsEnabled_ = false;  // GUI thread
+    bool loading_ = false;                   // a load is running; GUI thread
+    bool closeAfterLoading_ = false;         // the window was asked to close during a load
 
     std::array<CButtonStyle*, ToolbarButton::Count> toolbar_{};
     CMyBitmapButton* logoButton_ = nullptr;
+    QMenu* fileMenu_ = nullptr;
     QImage titleBar_;
     QFrame* playerPane_ = nullptr;
     QFrame* mapPane_ = nullptr;

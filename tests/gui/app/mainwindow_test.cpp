@@ -1,20 +1,66 @@
+#include "core/base/usertexts.h"
 #include "core/bus/viewercontext.h"
 #include "gui/app/korvaneviewernewdlg.h"
 #include "gui/base/guithread.h"
+#include "testsupport/files.h"
+#include "testsupport/recordingfixtures.h"
 #include "testsupport/screenshots.h"
 #include "testsupport/tempdir.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
 
 namespace {
+
+// Counts the deliveries of one kind.
+class Counter : public IListener {
+public:
+    Counter(CViewerContext& context, std::int32_t kind, std::atomic<int>& count)
+        : context_(context), kind_(kind), count_(count) {
+        context_.AddListener(*this);
+    }
+    ~Counter() override { context_.RemoveListener(*this); }
+    void update(std::int32_t kind, const VideoMessageData&) override {
+        if (kind == kind_) {
+            ++count_;
+        }
+    }
+
+private:
+    CViewerContext& context_;
+    std::int32_t kind_;
+    std::atomic<int>& count_;
+};
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+    int count() const { return count_; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        count_ += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+
+private:
+    int count_ = 0;
+};
 
 // A pane-like listener that changes a widget for every notification, half of them through the
 // waiting hand-over (as the map pane does with positions).
@@ -104,15 +150,30 @@ private slots:
         QCOMPARE(window.findChild<QWidget*>("playerPane")->geometry(), QRect(5, 46, 905, 855));
     }
 
+    // Capture, save and print wait for playback; a command whose dialog is not there yet stays
+    // disabled rather than doing nothing when clicked.
     void recordingCommandsFollowPlayAndStop() {
         CViewerContext context;
         CKorvaneViewerNewDlg window(context);
-        auto* print = window.findChild<QAbstractButton*>("printButton");
-        QVERIFY(!print->isEnabled());
+        const std::pair<const char*, ViewerCommand> commands[] = {
+            {"imageCaptureButton", ViewerCommand::ImageCapture},
+            {"videoCaptureButton", ViewerCommand::VideoCapture},
+            {"printButton", ViewerCommand::Print},
+        };
+        const auto enabled = [&window](const char* name) {
+            return window.findChild<QAbstractButton*>(name)->isEnabled();
+        };
+        for (const auto& [name, command] : commands) {
+            QVERIFY2(!enabled(name), name);
+        }
         context.PostVideoMessage(NEW_VIDEO_PLAY);
-        QTRY_VERIFY(print->isEnabled());
+        for (const auto& [name, command] : commands) {
+            QTRY_COMPARE(enabled(name), window.IsCommandAvailable(command));
+        }
         context.PostVideoMessage(VIDEO_STOP);
-        QTRY_VERIFY(!print->isEnabled());
+        for (const auto& [name, command] : commands) {
+            QTRY_VERIFY2(!enabled(name), name);
+        }
     }
 
     // A dropped card folder and a dropped file load together in one load sequence; the main
@@ -138,8 +199,7 @@ private slots:
         CKorvaneViewerNewDlg window(context);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.OnDropFiles({QString::fromStdString((card / "CL_KORVANE").string()),
-                            QString::fromStdString(loose.string())});
+        window.OnDropFiles({(card / "CL_KORVANE").string(), loose.string()});
         QTRY_COMPARE(context.playlist().Count(), std::size_t{5});
         QCOMPARE(context.playlist().currentIndex(), 0u);
         context.PostVideoMessage(CREATE_VIDEO_METADATA);
@@ -156,6 +216,128 @@ private slots:
         // Both channels play; a screenshot of the whole display, for a person to look at.
         QTRY_VERIFY_WITH_TIMEOUT(context.currentPosition.load() > 0.3f, 10000);
         QVERIFY(testsupport::TakeDisplayScreenshot("viewer-playing.png"));
+    }
+
+    // Bad input gives the loader's message and leaves the window usable.
+    void badInputGivesAMessageAndKeepsTheWindow() {
+        const auto root = dir_.path() / "bad";
+        const auto empty = root / "empty";
+        const auto noRecordings = root / "papers";
+        const auto unreadable = root / "locked";
+        std::filesystem::create_directories(empty);
+        testsupport::WriteFile(noRecordings / "notes.txt", "x");
+        testsupport::WriteFile(root / "clip.avi", "RIFF");
+        testsupport::WriteFile(unreadable / "EVT_20120101_000001_x.mp4", "x");
+        WriteMinimalRecording(root / "EVT_20120101_000002_x.mp4");
+        std::filesystem::permissions(unreadable, std::filesystem::perms::none);
+
+        CViewerContext context;
+        CKorvaneViewerNewDlg window(context);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QString notFound = QString::fromStdString(usertexts::Text(300));
+        const QString notMp4 = QString::fromStdString(usertexts::Text(287));
+        const struct {
+            std::string name;
+            QString message;  // empty: the recording loads
+        } cases[] = {
+            {(root / "missing").string(), notFound},
+            {(root / "missing.mp4").string(), notFound},
+            {empty.string(), notFound},
+            {noRecordings.string(), notFound},
+            {(root / "clip.avi").string(), notMp4 + "\n" + notFound},
+            {unreadable.string(), notFound},
+            {root.string(), {}},
+        };
+        for (const auto& c : cases) {
+            window.OnDropFiles({c.name});
+            QMessageBox* box = window.findChild<QMessageBox*>();
+            if (c.message.isEmpty()) {
+                QVERIFY2(box == nullptr, c.name.c_str());
+                QTRY_COMPARE(context.playlist().Count(), std::size_t{1});
+                continue;
+            }
+            QVERIFY2(box != nullptr, c.name.c_str());
+            QCOMPARE(box->text(), c.message);
+            box->button(QMessageBox::Ok)->click();
+            QTRY_VERIFY(window.findChild<QMessageBox*>() == nullptr);
+            QVERIFY(window.isVisible() && window.isEnabled());
+        }
+        std::filesystem::permissions(unreadable, std::filesystem::perms::owner_all);
+    }
+
+    // A load runs beside the window: the notice shows and the window keeps painting until the
+    // recordings are in.
+    void loadingKeepsTheWindowPaintingBehindTheNotice() {
+        const auto card = dir_.path() / "many";
+        for (int i = 0; i < 1000; ++i) {
+            char name[64];
+            std::snprintf(name, sizeof name, "REC_20120101_%06d_x.mp4", i);
+            WriteMinimalRecording(card / name);
+        }
+        CViewerContext context;
+        CKorvaneViewerNewDlg window(context);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        PaintCounter paints(window);
+        bool noticeSeen = false;
+        QTimer poke;
+        QObject::connect(&poke, &QTimer::timeout, &window, [&] {
+            if (auto* notice = window.findChild<QDialog*>("loadingNotice")) {
+                noticeSeen = noticeSeen || notice->isVisible();
+            }
+            window.update();
+        });
+        poke.start(5);
+        window.OnDropFiles({card.string()});
+        poke.stop();
+        QVERIFY(noticeSeen);
+        QVERIFY(paints.count() > 0);
+        QVERIFY(window.findChild<QDialog*>("loadingNotice") == nullptr);
+        QTRY_COMPARE(context.playlist().Count(), std::size_t{1000});
+    }
+
+    // "File not found" is shown without holding up the deliveries after it.
+    void aMissingFileIsToldWithoutStoppingTheBus() {
+        CViewerContext context;
+        CKorvaneViewerNewDlg window(context);
+        window.show();
+        std::atomic<int> delivered{0};
+        Counter counter(context, VIDEO_FRAME_POSITION_CHANGED, delivered);
+        context.PostVideoMessage(VIDEO_FILE_NOT_FOUND);
+        QTRY_VERIFY(window.findChild<QMessageBox*>() != nullptr);
+        context.PostVideoMessage(VIDEO_FRAME_POSITION_CHANGED);
+        QTRY_COMPARE(delivered.load(), 1);
+        QMessageBox* box = window.findChild<QMessageBox*>();
+        QCOMPARE(box->text(), QString::fromStdString(usertexts::Text(292)));
+        box->button(QMessageBox::Ok)->click();
+    }
+
+    void helpKeyAndTheFileMenu() {
+        CViewerContext context;
+        CKorvaneViewerNewDlg window(context);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::keyClick(&window, Qt::Key_F1);
+        QMessageBox* box = window.findChild<QMessageBox*>();
+        QVERIFY(box != nullptr);
+        QCOMPARE(box->text(), QString::fromUtf8("준비중입니다."));
+        box->button(QMessageBox::Ok)->click();
+
+        QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(400, 300),
+                                     window.mapToGlobal(QPoint(400, 300)));
+        QApplication::sendEvent(&window, &rightClick);
+        auto* menu = window.findChild<QMenu*>("fileMenu");
+        QTRY_VERIFY(menu->isVisible());
+        QStringList entries;
+        for (QAction* action : menu->actions()) {
+            entries << action->text();
+        }
+        QCOMPARE(entries,
+                 (QStringList{"File Open (ctrl+o)", "", "Play/Pause (space)", "Pevious (Page Up)",
+                              "Next (Page Down)", "", "Brightness", "Speed", "Volume"}));
+        QVERIFY(menu->actions().front()->isEnabled());
+        menu->close();
     }
 
     // Closing while notifications are in flight, over and over, never hangs and never crashes.

@@ -1,0 +1,240 @@
+// The commands of the main window: keys, the "&File" menu, opening and dropping recordings, and
+// the Settings and About dialogs. Everything here runs on the GUI thread.
+#include "core/base/logwriter.h"
+#include "core/base/usertexts.h"
+#include "core/bus/viewercontext.h"
+#include "core/library/recordingscan.h"
+#include "gui/app/korvaneviewernewdlg.h"
+#include "gui/app/recordingloadjob.h"
+#include "gui/dialogs/cabout.h"
+#include "gui/dialogs/cseldialog.h"
+#include "gui/dialogs/csetupcontroller.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+
+namespace {
+
+constexpr const char* kClassName = "CKorvaneViewerNewDlg";
+
+QString Text(std::int32_t id) {
+    return QString::fromStdString(usertexts::Text(id));
+}
+
+std::string LocalPath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+}  // namespace
+
+bool CKorvaneViewerNewDlg::IsCommandAvailable(ViewerCommand command) const {
+    switch (command) {
+        case ViewerCommand::Open:
+        case ViewerCommand::Settings:
+        case ViewerCommand::VideoMaximize:
+        case ViewerCommand::ToggleVideoMaximize:
+        case ViewerCommand::About:
+        case ViewerCommand::Help:
+        case ViewerCommand::Close:
+            return true;
+        default:
+            // Capture, save, print, the player's and the map's commands arrive with their panes
+            // and dialogs.
+            return false;
+    }
+}
+
+void CKorvaneViewerNewDlg::RunCommand(ViewerCommand command) {
+    if (!IsCommandAvailable(command)) {
+        return;
+    }
+    switch (command) {
+        case ViewerCommand::Open:
+            OnBnClickedOpenVideoBtn();
+            break;
+        case ViewerCommand::Settings:
+            OnBnClickedOptionBtn();
+            break;
+        case ViewerCommand::VideoMaximize:
+            OnBnClickedVideoMaximizeBtn();
+            break;
+        case ViewerCommand::ToggleVideoMaximize:
+            context_.videoMaximized ? OnBnClickedVideoMinimizeBtn() : OnBnClickedVideoMaximizeBtn();
+            break;
+        case ViewerCommand::About:
+            OnBnClickedHelpBtn();
+            break;
+        case ViewerCommand::Help:
+            ShowHelp();
+            break;
+        case ViewerCommand::Close:
+            close();
+            break;
+        default:
+            break;
+    }
+}
+
+void CKorvaneViewerNewDlg::InstallKeyHandling() {
+    // Keys are translated before any child sees them, whichever child has the focus and whether
+    // or not a window manager made this window active.
+    qApp->installEventFilter(this);
+}
+
+bool CKorvaneViewerNewDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) {
+        return QWidget::eventFilter(watched, event);
+    }
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget == nullptr || widget->window() != this) {
+        return QWidget::eventFilter(watched, event);
+    }
+    const auto* key = static_cast<QKeyEvent*>(event);
+    return HandleKey(key->key(), key->modifiers());
+}
+
+bool CKorvaneViewerNewDlg::HandleKey(int key, Qt::KeyboardModifiers modifiers) {
+    if (const std::optional<ViewerCommand> command = CommandForKey(key, modifiers)) {
+        if (!IsCommandAvailable(*command)) {
+            return false;
+        }
+        RunCommand(*command);
+        return true;
+    }
+    // Enter and Escape must never close the window.
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
+}
+
+void CKorvaneViewerNewDlg::contextMenuEvent(QContextMenuEvent* event) {
+    fileMenu_->popup(event->globalPos());
+}
+
+void CKorvaneViewerNewDlg::ShowMessage(const QString& text) {
+    auto* box = new QMessageBox(QMessageBox::NoIcon, windowTitle(), text, QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+void CKorvaneViewerNewDlg::ShowHelp() {
+    ShowMessage(QString::fromUtf8("준비중입니다."));
+}
+
+void CKorvaneViewerNewDlg::OnBnClickedOpenVideoBtn() {
+    WriteLog(kClassName, "OnBnClickedOpenVideoBtn", "Video Open Button Click");
+    context_.PostVideoMessage(VIDEO_PAUSE);
+    if (loading_) {
+        return;
+    }
+    CSelDialog dialog(this);
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    std::vector<std::string> folders;
+    std::vector<std::string> files;
+    for (const QString& item : dialog.selectedItems()) {
+        (QFileInfo(item).isDir() ? folders : files).push_back(LocalPath(item));
+    }
+    if (LoadSelection(files, folders)) {
+        WriteLog(kClassName, "OnBnClickedOpenVideoBtn", "Video Data");
+    }
+}
+
+void CKorvaneViewerNewDlg::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) {
+        event->acceptProposedAction();
+    }
+}
+
+void CKorvaneViewerNewDlg::dropEvent(QDropEvent* event) {
+    std::vector<std::string> names;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile()) {
+            names.push_back(LocalPath(url.toLocalFile()));
+        }
+    }
+    event->acceptProposedAction();
+    OnDropFiles(names);
+}
+
+void CKorvaneViewerNewDlg::OnDropFiles(const std::vector<std::string>& names) {
+    WriteLog(kClassName, "OnDropFiles", "Drop Files start");
+    std::vector<std::string> folders;
+    std::vector<std::string> files;
+    for (const std::string& name : names) {
+        (recordingscan::IsDroppedFolder(name) ? folders : files).push_back(name);
+    }
+    LoadSelection(files, folders);
+    WriteLog(kClassName, "OnDropFiles", "Drop Files end");
+}
+
+bool CKorvaneViewerNewDlg::LoadSelection(const std::vector<std::string>& files,
+                                         const std::vector<std::string>& folders) {
+    if (loading_) {
+        return false;  // one load at a time
+    }
+    loading_ = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    RecordingLoadJob::Result result = RecordingLoadJob::Run(this, folders, files);
+    QApplication::restoreOverrideCursor();
+    loading_ = false;
+    if (closeAfterLoading_) {
+        close();
+        return false;
+    }
+    if (!result.messages.empty()) {
+        QStringList texts;
+        for (const std::int32_t id : result.messages) {
+            texts << Text(id);
+        }
+        ShowMessage(texts.join('\n'));
+    }
+    if (result.recordings.empty()) {
+        return false;
+    }
+    PublishLoadedRecordings(std::move(result.recordings));
+    return true;
+}
+
+void CKorvaneViewerNewDlg::PublishLoadedRecordings(RecordingList list) {
+    std::lock_guard lock(loadLock_);
+    // A list still waiting from an earlier load is replaced: the playlist gets the newest.
+    loadedRecordings_ = std::move(list);
+    context_.PostVideoMessage(UPDATE_VIDEO_PLAYLIST);
+    context_.PostVideoMessage(VIDEO_FILES_OPENED);
+    VideoMessageData first;
+    first.index = 0;
+    context_.PostVideoMessage(CHANGE_VIDEO_INDEX, first);
+    context_.PostVideoMessage(LOAD_VIDEO_MEDIA);
+    context_.PostVideoMessage(NEW_VIDEO_PLAY);
+}
+
+void CKorvaneViewerNewDlg::OnBnClickedOptionBtn() {
+    WriteLog(kClassName, "OnBnClickedOptionBtn", "Video Option Button Click");
+    context_.PostVideoMessage(VIDEO_PAUSE);
+    {
+        CSetupController controller(this);
+        controller.SetOptions(options_);
+        controller.RunSettings();
+        // Taken back and written also after Cancel, when they come back unchanged.
+        options_ = controller.GetOptions();
+    }
+    options_.SaveOptions(ViewerOptions::DefaultOptionFilePath());
+    PostSliderInterval();
+    WriteLog(kClassName, "OnBnClickedOptionBtn", "Video Option end");
+}
+
+void CKorvaneViewerNewDlg::OnBnClickedHelpBtn() {
+    WriteLog(kClassName, "OnBnClickedHelpBtn", "Video Help Button Click");
+    context_.PostVideoMessage(VIDEO_PAUSE);
+    CAbout about(this);
+    about.exec();
+    WriteLog(kClassName, "OnBnClickedHelpBtn", "Video Help end");
+}

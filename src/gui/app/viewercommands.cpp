@@ -1,0 +1,109 @@
+#include "gui/app/viewercommands.h"
+
+#include "core/base/usertexts.h"
+
+#include <QMenu>
+
+namespace {
+
+struct KeyBinding {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    ViewerCommand command;
+};
+
+constexpr Qt::KeyboardModifiers kNone = Qt::NoModifier;
+
+const KeyBinding kKeys[] = {
+    {Qt::Key_O, Qt::ControlModifier, ViewerCommand::Open},
+    {Qt::Key_S, Qt::ControlModifier, ViewerCommand::VideoCapture},
+    {Qt::Key_P, Qt::ControlModifier, ViewerCommand::Print},
+    {Qt::Key_M, Qt::ControlModifier, ViewerCommand::MapPopup},
+    {Qt::Key_Return, Qt::AltModifier, ViewerCommand::ToggleVideoMaximize},
+    {Qt::Key_Enter, Qt::AltModifier | Qt::KeypadModifier, ViewerCommand::ToggleVideoMaximize},
+    {Qt::Key_F4, Qt::AltModifier, ViewerCommand::Close},
+    {Qt::Key_F1, kNone, ViewerCommand::Help},
+    {Qt::Key_Space, kNone, ViewerCommand::PlayPause},
+    {Qt::Key_PageUp, kNone, ViewerCommand::Previous},
+    {Qt::Key_PageDown, kNone, ViewerCommand::Next},
+    {Qt::Key_Right, kNone, ViewerCommand::FastForward},
+    {Qt::Key_Left, kNone, ViewerCommand::Rewind},
+    {Qt::Key_Up, kNone, ViewerCommand::VolumeUp},
+    {Qt::Key_Down, kNone, ViewerCommand::VolumeDown},
+    {Qt::Key_M, kNone, ViewerCommand::Mute},
+    {Qt::Key_B, kNone, ViewerCommand::DefaultBrightness},
+    {Qt::Key_S, kNone, ViewerCommand::DefaultSpeed},
+};
+
+struct MenuEntry {
+    const char* english;
+    const char* korean;
+    ViewerCommand command;
+};
+
+QString Pick(const char* english, const char* korean) {
+    return QString::fromStdString(usertexts::Pick(english, korean));
+}
+
+void AddEntries(QMenu* menu, std::initializer_list<MenuEntry> entries,
+                const std::function<void(ViewerCommand)>& run) {
+    for (const MenuEntry& entry : entries) {
+        QAction* action = menu->addAction(Pick(entry.english, entry.korean));
+        action->setData(static_cast<int>(entry.command));
+        QObject::connect(action, &QAction::triggered, menu,
+                         [run, command = entry.command] { run(command); });
+    }
+}
+
+QMenu* AddSubmenu(QMenu* menu, std::int32_t titleId) {
+    return menu->addMenu(QString::fromStdString(usertexts::Text(titleId)));
+}
+
+}  // namespace
+
+std::optional<ViewerCommand> CommandForKey(int key, Qt::KeyboardModifiers modifiers) {
+    for (const KeyBinding& binding : kKeys) {
+        if (binding.key == key && binding.modifiers == modifiers) {
+            return binding.command;
+        }
+    }
+    return std::nullopt;
+}
+
+QMenu* BuildFileMenu(QWidget* parent, std::function<void(ViewerCommand)> run,
+                     std::function<bool(ViewerCommand)> available) {
+    auto* menu = new QMenu(Pick("&File", "파일(&F)"), parent);
+    menu->setObjectName("fileMenu");
+    AddEntries(menu, {{"File Open (ctrl+o)", "파일 열기 (ctrl+o)", ViewerCommand::Open}}, run);
+    menu->addSeparator();
+    AddEntries(menu,
+               {{"Play/Pause (space)", "재생/정지 (space)", ViewerCommand::PlayPause},
+                {"Pevious (Page Up)", "이전 (Page Up)", ViewerCommand::Previous},
+                {"Next (Page Down)", "다음 (Page Down)", ViewerCommand::Next}},
+               run);
+    menu->addSeparator();
+    AddEntries(AddSubmenu(menu, 285),
+               {{"Not Bright", "어둡게", ViewerCommand::Darker},
+                {"Bright", "밝게", ViewerCommand::Brighter},
+                {"Default (b)", "기본값 (b)", ViewerCommand::DefaultBrightness}},
+               run);
+    AddEntries(AddSubmenu(menu, 266),
+               {{"Fast", "빠르게", ViewerCommand::Faster},
+                {"Slow", "느리게", ViewerCommand::Slower},
+                {"Default (s)", "기본값 (s)", ViewerCommand::DefaultSpeed}},
+               run);
+    AddEntries(AddSubmenu(menu, 286),
+               {{"Volume Up (Up Key)", "소리 크게 (Up Key)", ViewerCommand::VolumeUp},
+                {"Volume Down (Down Key)", "소리 작게 (Down Key)", ViewerCommand::VolumeDown},
+                {"Mute (m)", "음소거 (m)", ViewerCommand::Mute}},
+               run);
+    // Entries follow what the window can do at the moment the menu opens.
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, available] {
+        for (QAction* action : menu->findChildren<QAction*>()) {
+            if (action->data().isValid()) {
+                action->setEnabled(available(static_cast<ViewerCommand>(action->data().toInt())));
+            }
+        }
+    });
+    return menu;
+}
