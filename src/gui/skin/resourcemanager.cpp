@@ -1,8 +1,8 @@
 #include "gui/skin/resourcemanager.h"
 
 #include "core/base/logwriter.h"
+#include "core/platform/runtimefiles.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QImageReader>
 #include <QResource>
@@ -12,15 +12,6 @@
 namespace {
 
 constexpr const char* kClassName = "ResourceManager";
-
-std::filesystem::path ExecutableFolder() {
-    if (QCoreApplication::instance() != nullptr) {
-        return QCoreApplication::applicationDirPath().toStdString();
-    }
-    std::error_code error;
-    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::path() : executable.parent_path();
-}
 
 QString IconPath(int number) {
     return QStringLiteral(":/icon/%1").arg(number);
@@ -51,17 +42,7 @@ void ResourceManager::Release() {
 }
 
 std::vector<std::filesystem::path> ResourceManager::DefaultCandidates() {
-    std::vector<std::filesystem::path> candidates;
-    std::error_code error;
-    const std::filesystem::path workingDirectory = std::filesystem::current_path(error);
-    if (!error) {
-        candidates.push_back(workingDirectory / kLibraryFileName);
-    }
-    const std::filesystem::path executableFolder = ExecutableFolder();
-    if (!executableFolder.empty()) {
-        candidates.push_back(executableFolder / kLibraryFileName);
-    }
-    return candidates;
+    return RuntimeFileCandidates(kLibraryFileName);
 }
 
 ResourceManager::ResourceManager(const std::vector<std::filesystem::path>& candidates) {

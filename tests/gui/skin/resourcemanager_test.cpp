@@ -165,9 +165,12 @@ TEST_F(ResourceManagerTest, SingletonPrefersTheWorkingDirectory) {
 
     EXPECT_EQ(std::filesystem::path(used.toStdString()), copy);
     const std::vector<std::filesystem::path> candidates = ResourceManager::DefaultCandidates();
-    ASSERT_EQ(candidates.size(), 2u);
+    ASSERT_EQ(candidates.size(), 3u);
     EXPECT_EQ(candidates[0], previous / ResourceManager::kLibraryFileName);
     EXPECT_EQ(candidates[1].filename(), ResourceManager::kLibraryFileName);
+    // An installed viewer finds it in <prefix>/share/korvane-viewer.
+    EXPECT_EQ(candidates[2], candidates[1].parent_path().parent_path() / "share" /
+                                 "korvane-viewer" / ResourceManager::kLibraryFileName);
 }
 
 }  // namespace
