@@ -4,16 +4,17 @@
 #include "core/base/usertexts.h"
 #include "core/bus/viewercontext.h"
 #include "core/platform/systeminfo.h"
+#include "gui/base/accessiblerole.h"
 #include "gui/base/guithread.h"
 #include "gui/panes/firstchannelvideopane.h"
 #include "gui/panes/secondchannelvideopane.h"
 #include "gui/skin/resourcemanager.h"
 #include "gui/skin/skincolors.h"
 #include "gui/widgets/cbuttonstyle.h"
-#include "gui/widgets/cmybitmapbutton.h"
 
 #include <QCloseEvent>
 #include <QFrame>
+#include <QLabel>
 #include <QPainter>
 
 #include <algorithm>
@@ -33,6 +34,7 @@ CKorvaneViewerNewDlg::CKorvaneViewerNewDlg(CViewerContext& context, QWidget* par
     : QWidget(parent), context_(context) {
     context_.AddListener(*this);
     setWindowTitle("Korvane Viewer");
+    SetAccessibleRole(this, QAccessible::Window);
     setWindowIcon(ResourceManager::Instance().GetIcon(245));
     setMinimumSize(kMinimumSize);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -95,6 +97,7 @@ void CKorvaneViewerNewDlg::CreatePanes() {
     auto makePane = [this](const char* name, const char* accessibleName) {
         auto* pane = new QFrame(this);
         pane->setObjectName(name);
+        SetAccessibleRole(pane, QAccessible::Pane);
         pane->setAccessibleName(accessibleName);
         pane->setAutoFillBackground(true);
         QPalette palette = pane->palette();
@@ -166,12 +169,12 @@ void CKorvaneViewerNewDlg::CreateToolbar() {
                 [this, command = entry.command] { RunCommand(command); });
     }
 
-    logoButton_ = new CMyBitmapButton(this);
-    logoButton_->setObjectName("logoButton");
-    logoButton_->setAccessibleName(windowTitle());
-    logoButton_->LoadBitmaps(153);
-    logoButton_->SizeToContent();
-    logoButton_->setFocusPolicy(Qt::NoFocus);
+    // The logo is a picture, not a button: it has no command.
+    logo_ = new QLabel(this);
+    logo_->setObjectName("logo");
+    logo_->setAccessibleName(windowTitle());
+    logo_->setPixmap(QPixmap::fromImage(ResourceManager::Instance().LoadBitmap(153)));
+    logo_->adjustSize();
 }
 
 void CKorvaneViewerNewDlg::LayoutPanes() {
@@ -185,7 +188,7 @@ void CKorvaneViewerNewDlg::LayoutPanes() {
         playerPane_->setGeometry(5, kTitleBarHeight, w - 295, h - 45);
     }
     LayoutChannels();
-    logoButton_->move(w - logoButton_->width() - 6, 6);
+    logo_->move(w - logo_->width() - 6, 6);
     static constexpr int kToolbarOffsets[] = {15, 57, 99, 141, 183, 225, 267};
     for (int i = 0; i < ToolbarButton::Count; ++i) {
         toolbar_[i]->move(kToolbarOffsets[i], 9);
@@ -197,7 +200,7 @@ void CKorvaneViewerNewDlg::ShowToolbar(bool show) {
     for (QAbstractButton* button : toolbar_) {
         button->setVisible(show);
     }
-    logoButton_->setVisible(show);
+    logo_->setVisible(show);
 }
 
 void CKorvaneViewerNewDlg::EnableRecordingCommands(bool enable) {

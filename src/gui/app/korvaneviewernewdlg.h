@@ -17,8 +17,8 @@ class CViewerContext;
 class CButtonStyle;
 class CFirstChannelVideoPane;
 class CSecondChannelVideoPane;
-class CMyBitmapButton;
 class QFrame;
+class QLabel;
 class QMenu;
 
 // The viewer's single top-level window: owns the panes, the toolbar, the keys, the "&File" menu
@@ -114,7 +114,7 @@ private:
     bool closeAfterLoading_ = false;         // the window was asked to close during a load
 
     std::array<CButtonStyle*, ToolbarButton::Count> toolbar_{};
-    CMyBitmapButton* logoButton_ = nullptr;
+    QLabel* logo_ = nullptr;
     QMenu* fileMenu_ = nullptr;
     QImage titleBar_;
     QFrame* playerPane_ = nullptr;

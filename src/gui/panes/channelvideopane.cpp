@@ -2,6 +2,7 @@
 
 #include "core/bus/viewercontext.h"
 #include "core/engine/vlcfunctionexecutor.h"
+#include "gui/base/accessiblerole.h"
 
 #include <QResizeEvent>
 
@@ -11,6 +12,7 @@
 ChannelVideoPane::ChannelVideoPane(CViewerContext& context, QWidget* parent)
     : QWidget(parent), context_(context) {
     setFocusPolicy(Qt::NoFocus);
+    SetAccessibleRole(this, QAccessible::Pane);
     videoSurface_ = new QWidget(this);
     videoSurface_->setObjectName("videoSurface");
     // The engine draws into a window of its own inside this one, which Qt's painting of the

@@ -21,6 +21,7 @@ CFirstChannelVideoPane::CFirstChannelVideoPane(CViewerContext& context, QWidget*
     : ChannelVideoPane(context, parent) {
     WriteLog(kClassName, "OnInitDialog", "CFirstChannelVideoPane Init");
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setAccessibleName("Channel 1");
     videoSurface_->hide();
     placeholderImage_ = ResourceManager::Instance().LoadBitmap(kPlaceholderBitmap);
     initEngine({libvlc_MediaPlayerPositionChanged, libvlc_MediaPlayerPlaying,

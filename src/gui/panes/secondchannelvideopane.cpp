@@ -36,6 +36,7 @@ CSecondChannelVideoPane::CSecondChannelVideoPane(CViewerContext& context, QWidge
     : ChannelVideoPane(context, parent) {
     WriteLog(kClassName, "CSecondChannelVideoPane", "create");
     WriteLog(kClassName, "OnInitDialog", "init");
+    setAccessibleName("Channel 2");
     videoSurface_->setAutoFillBackground(true);
     QPalette palette = videoSurface_->palette();
     palette.setColor(QPalette::Window, Qt::black);

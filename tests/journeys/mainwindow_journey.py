@@ -1,0 +1,145 @@
+"""A user's first minutes with the viewer, driven through its accessibility tree.
+
+Starts the viewer with a sample card on its command line, opens and closes About, opens and
+cancels Settings, switches to the video-only layout and back, and closes it with Alt+F4. After
+each step it checks the log lines and option.ini, and it leaves a screenshot of every state.
+
+Usage: mainwindow_journey.py VIEWER MAKE_SAMPLE_CARD SCREENSHOT_FOLDER en|ko
+"""
+
+import datetime
+import glob
+import os
+import subprocess
+import sys
+import tempfile
+
+import atspidriver as drive
+
+TEXTS = {
+    "en": {"about": "About", "settings": "Settings", "settings_title": "Setting",
+           "cancel": "Cancel", "ok": "OK"},
+    "ko": {"about": "정보", "settings": "환경설정", "settings_title": "환경설정",
+           "cancel": "나가기", "ok": "확인"},
+}
+
+
+class Journey:
+    def __init__(self, viewer, card_maker, screenshots, language):
+        self.viewer = viewer
+        self.screenshots = screenshots
+        self.language = language
+        self.texts = TEXTS[language]
+        self.work = tempfile.mkdtemp(prefix="korvane-journey-")
+        self.card = os.path.join(self.work, "card")
+        subprocess.run([card_maker, "--count", "3", "--duration", "6", "--resolution",
+                        "320x180", "--no-extras", self.card], check=True,
+                       stdout=subprocess.DEVNULL)
+        with open(os.path.join(self.work, "option.ini"), "w", newline="") as options:
+            options.write("[OPTION]\r\nUSE_LOG=TRUE\r\n")
+        self.step = 0
+
+    # The log, decoded from its code page, as lines without their time stamps.
+    def log_lines(self):
+        files = glob.glob(os.path.join(self.work, "LOG", "KorvaneViewer *.log"))
+        if not files:
+            return []
+        with open(files[0], "rb") as log:
+            text = log.read().decode("cp949", errors="replace")
+        return [line[19:] for line in text.split("\r\r\n")]
+
+    def expect_log(self, *texts):
+        for text in texts:
+            drive.wait_for("the log line " + text,
+                           lambda: any(line.endswith(text) for line in self.log_lines()))
+
+    def options(self):
+        with open(os.path.join(self.work, "option.ini"), "rb") as options:
+            return options.read().decode("utf-8")
+
+    def picture(self, name):
+        self.step += 1
+        drive.screenshot(os.path.join(
+            self.screenshots, "journey-main-%s-%d-%s.png" % (self.language, self.step, name)))
+
+    def run(self):
+        environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+                           KORVANE_LANG=self.language)
+        process = subprocess.Popen([self.viewer, self.card], cwd=self.work, env=environment,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            self.steps(process)
+        finally:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+
+    def steps(self, process):
+        app = drive.application(os.path.basename(self.viewer))
+        window = drive.top_level(app, "frame", "Korvane Viewer")
+        # The card on the command line loads as a drop does and starts playing.
+        self.expect_log("[CKorvaneViewerNewDlg]\t[OnInitDialog]\tKorvaneViewerDlg Init",
+                        "[CKorvaneViewerNewDlg]\t[OnDropFiles]\tDrop Files start",
+                        "[CKorvaneViewerNewDlg]\t[OnDropFiles]\tDrop Files end")
+        drive.wait_find(window, "panel", "Channel 1")
+        self.picture("playing")
+
+        # About: a box of its own, closed with its OK.
+        drive.press(drive.wait_find(window, "push button", self.texts["about"]))
+        about = drive.top_level(app, "dialog", self.texts["about"])
+        drive.wait_find(about, "label", "Version 1.1 (Build 1366)")
+        self.picture("about")
+        drive.press(drive.wait_find(about, "push button", self.texts["ok"]))
+        drive.wait_for("the About box to close", lambda: not drive.showing(about))
+        self.expect_log("[OnBnClickedHelpBtn]\tVideo Help Button Click",
+                        "[OnBnClickedHelpBtn]\tVideo Help end")
+
+        # Settings, cancelled: option.ini is written again all the same.
+        before = os.stat(os.path.join(self.work, "option.ini")).st_mtime_ns
+        drive.press(drive.wait_find(window, "push button", self.texts["settings"]))
+        settings = drive.top_level(app, "dialog", self.texts["settings_title"])
+        self.picture("settings")
+        drive.press(drive.wait_find(settings, "push button", self.texts["cancel"]))
+        drive.wait_for("the settings dialog to close", lambda: not drive.showing(settings))
+        self.expect_log("[OnBnClickedOptionBtn]\tVideo Option Button Click",
+                        "[OnBnClickedOptionBtn]\tVideo Option end")
+        drive.wait_for("option.ini to be written", lambda: os.stat(
+            os.path.join(self.work, "option.ini")).st_mtime_ns != before)
+        if "PLAY_VALUE=5" not in self.options():
+            raise drive.JourneyError("option.ini lost its values:\n" + self.options())
+
+        # Alt+Enter twice: the video alone, then the map, list and toolbar again.
+        open_button = drive.wait_find(window, "push button", self.texts["settings"])
+        drive.keys("Korvane Viewer", "alt+Return")
+        drive.wait_for("the toolbar to hide", lambda: not drive.showing(open_button))
+        map_pane = drive.find(window, "panel", "Map")
+        if map_pane is not None:
+            raise drive.JourneyError("the map stayed in the video-only layout")
+        self.picture("video-only")
+        drive.keys("Korvane Viewer", "alt+Return")
+        drive.wait_for("the toolbar to come back", lambda: drive.showing(open_button))
+        drive.wait_find(window, "panel", "Map")
+        drive.wait_find(window, "panel", "Video List")
+        self.expect_log("[OnBnClickedVideoMaximizeBtn]\tVideo Maximize end",
+                        "[OnBnClickedVideoMinimizeBtn]\tVideo Minimize end")
+        self.picture("normal")
+
+        # Alt+F4 closes it in order.
+        drive.keys("Korvane Viewer", "alt+F4")
+        status = process.wait(timeout=20 * drive.SCALE)
+        if status != 0:
+            raise drive.JourneyError("the viewer ended with status %d" % status)
+        self.expect_log("[CKorvaneViewerNewDlg]\t[OnClose]\tLog End\r\n")
+        if "PLAY_VALUE=5" not in self.options():
+            raise drive.JourneyError("option.ini lacks its values after closing")
+
+
+def main():
+    viewer, card_maker, screenshots, language = sys.argv[1:5]
+    os.makedirs(screenshots, exist_ok=True)
+    Journey(viewer, card_maker, screenshots, language).run()
+    print("journey %s: ok" % language)
+
+
+if __name__ == "__main__":
+    main()
