@@ -6,7 +6,7 @@
 #include <vector>
 
 ChannelEngine::ChannelEngine(const VlcFunctionExecutor* vlc, std::uint32_t windowId,
-                             std::initializer_list<libvlc_event_type_t> events,
+                             const std::vector<libvlc_event_type_t>& events,
                              libvlc_callback_t callback, void* userData)
     : vlc_(vlc) {
     if (vlc_ == nullptr) {

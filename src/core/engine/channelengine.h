@@ -3,8 +3,8 @@
 #include <vlc/vlc.h>
 
 #include <cstdint>
-#include <initializer_list>
 #include <string>
+#include <vector>
 
 class VlcFunctionExecutor;
 
@@ -21,7 +21,7 @@ public:
     // Without an engine table (`vlc` null), or when the engine fails to start, every operation
     // is a no-op.
     ChannelEngine(const VlcFunctionExecutor* vlc, std::uint32_t windowId,
-                  std::initializer_list<libvlc_event_type_t> events, libvlc_callback_t callback,
+                  const std::vector<libvlc_event_type_t>& events, libvlc_callback_t callback,
                   void* userData);
     ~ChannelEngine() { Release(); }
     ChannelEngine(const ChannelEngine&) = delete;

@@ -26,11 +26,15 @@ ChannelVideoPane::~ChannelVideoPane() {
     ReleaseEngine();
 }
 
-void ChannelVideoPane::initEngine(std::initializer_list<libvlc_event_type_t> events,
+void ChannelVideoPane::initEngine(std::vector<libvlc_event_type_t> events,
                                   libvlc_callback_t callback) {
+    // The X window exists before the engine starts; the engine only draws into it later.
     const auto windowId = static_cast<std::uint32_t>(videoSurface_->winId());
-    engine_ = std::make_unique<ChannelEngine>(VlcFunctionExecutor::GetInstance(), windowId, events,
-                                              callback, this);
+    engineStarted_ =
+        std::async(std::launch::async, [this, windowId, events = std::move(events), callback] {
+            engine_ = std::make_unique<ChannelEngine>(VlcFunctionExecutor::GetInstance(), windowId,
+                                                      events, callback, this);
+        }).share();
 }
 
 void ChannelVideoPane::Register() {
@@ -46,7 +50,8 @@ void ChannelVideoPane::Unregister() {
 }
 
 void ChannelVideoPane::ReleaseEngine() {
-    if (engine_) {
+    if (engineStarted_.valid()) {
+        engineStarted_.wait();
         engine_->Release();
     }
 }

@@ -6,9 +6,10 @@
 #include <QWidget>
 
 #include <cstdint>
-#include <initializer_list>
+#include <future>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CRecordingInfo;
 class CViewerContext;
@@ -36,16 +37,21 @@ public:
 
     // The X window the engine draws into.
     QWidget* videoSurface() const { return videoSurface_; }
-    // Without a media engine, an engine whose operations do nothing.
-    const ChannelEngine& engine() const { return *engine_; }
+    // Without a media engine, an engine whose operations do nothing. Waits, the first time, until
+    // the engine has started. Any thread.
+    const ChannelEngine& engine() const {
+        engineStarted_.wait();
+        return *engine_;
+    }
 
 protected:
     ChannelVideoPane(CViewerContext& context, QWidget* parent);
 
-    // Starts the channel engine on the video surface (GUI thread, during construction); the
+    // Starts the channel engine for the video surface (GUI thread, during construction); the
     // engine calls `callback` with this pane as its user data. Without an engine table the
-    // pane's engine does nothing.
-    void initEngine(std::initializer_list<libvlc_event_type_t> events, libvlc_callback_t callback);
+    // pane's engine does nothing. The engine starts on a thread of its own, so that the window
+    // can show meanwhile; engine() waits for it.
+    void initEngine(std::vector<libvlc_event_type_t> events, libvlc_callback_t callback);
     // Registers on the bus; the last step of a derived constructor.
     void Register();
     // Unregisters; the first step of a derived destructor.
@@ -71,6 +77,8 @@ protected:
 
 private:
     CViewerContext& context_;
-    std::unique_ptr<ChannelEngine> engine_;  // set by initEngine during construction
+    // Written once by the start, before engineStarted_ is ready; read only after waiting on it.
+    std::unique_ptr<ChannelEngine> engine_;
+    std::shared_future<void> engineStarted_;
     bool registered_ = false;
 };

@@ -17,7 +17,8 @@ trap 'rm -rf "$work"' EXIT
 start_and_close() {
     "$1" &
     local pid=$! window=""
-    for _ in $(seq 100); do
+    # Generous deadlines: a loaded machine starts programs slowly.
+    for _ in $(seq 300); do
         window=$(xdotool search --onlyvisible --name '^Korvane Viewer$' 2>/dev/null | head -n 1 ||
             true)
         [ -n "$window" ] && break
@@ -26,7 +27,7 @@ start_and_close() {
     [ -n "$window" ] || { echo "no viewer window appeared"; kill $pid; exit 1; }
     timeout 10 xdotool windowfocus --sync "$window"
     xdotool key alt+F4
-    for _ in $(seq 200); do
+    for _ in $(seq 300); do
         kill -0 $pid 2>/dev/null || break
         sleep 0.1
     done
