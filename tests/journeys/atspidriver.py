@@ -36,13 +36,24 @@ def wait_for(what, condition, timeout=15.0, interval=0.1):
 def application(name):
     def find():
         desktop = pyatspi.Registry.getDesktop(0)
+        # Without a running main loop the desktop's list of applications is not kept up to
+        # date: read it afresh every time.
+        desktop.clearCache()
         for index in range(desktop.childCount):
             app = desktop.getChildAtIndex(index)
             if app is not None and app.name == name:
                 return app
         return None
 
-    return wait_for("the application " + name, find, timeout=30)
+    try:
+        return wait_for("the application " + name, find, timeout=30)
+    except JourneyError:
+        desktop = pyatspi.Registry.getDesktop(0)
+        seen = [desktop.getChildAtIndex(i) for i in range(desktop.childCount)]
+        fresh = subprocess.run(["/usr/bin/python3", "-c", "import pyatspi; d = pyatspi.Registry.getDesktop(0); print([d.getChildAtIndex(i).name for i in range(d.childCount)])"], capture_output=True, text=True)
+        print("FRESH", fresh.stdout, fresh.stderr[-300:])
+        raise JourneyError("the application %s never joined the accessibility bus (seen: %s)"
+                           % (name, ", ".join(repr(app.name) for app in seen if app)))
 
 
 def descendants(node):

@@ -7,7 +7,8 @@ viewer=$1
 # A display of its own: other GUI tests of the same run open windows with the same title and
 # take the keyboard focus.
 if [ -z "${KORVANE_OWN_DISPLAY:-}" ]; then
-    KORVANE_OWN_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x900x24" "$0" "$@"
+    KORVANE_OWN_DISPLAY=1 KORVANE_DISPLAY_SIZE=1280x900 exec \
+        "$(dirname "$0")/../../../scripts/with-display" "$0" "$@"
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
