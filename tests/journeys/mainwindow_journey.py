@@ -18,9 +18,9 @@ import atspidriver as drive
 
 TEXTS = {
     "en": {"about": "About", "settings": "Settings", "settings_title": "Setting",
-           "cancel": "Cancel", "ok": "OK"},
+           "cancel": "Cancel", "ok": "OK", "open": "Open", "open_cancel": "Cancel"},
     "ko": {"about": "정보", "settings": "환경설정", "settings_title": "환경설정",
-           "cancel": "나가기", "ok": "확인"},
+           "cancel": "나가기", "ok": "확인", "open": "열기", "open_cancel": "취소"},
 }
 
 
@@ -65,10 +65,21 @@ class Journey:
     def run(self):
         environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                            KORVANE_LANG=self.language)
-        process = subprocess.Popen([self.viewer, self.card], cwd=self.work, env=environment,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        output_path = os.path.join(self.work, "viewer-output.txt")
+        with open(output_path, "w") as output:
+            process = subprocess.Popen([self.viewer, self.card], cwd=self.work, env=environment,
+                                       stdout=output, stderr=subprocess.STDOUT)
         try:
             self.steps(process)
+        except Exception:
+            # What the viewer said tells why a step failed.
+            status = process.poll()
+            with open(output_path, errors="replace") as output:
+                lines = [line for line in output if "plugin-path" not in line]
+            print("viewer %s; its last output:\n%s" % (
+                "running" if status is None else "ended with status %d" % status,
+                "".join(lines[-30:])))
+            raise
         finally:
             if process.poll() is None:
                 process.kill()
@@ -83,6 +94,16 @@ class Journey:
                         "[CKorvaneViewerNewDlg]\t[OnDropFiles]\tDrop Files end")
         drive.wait_find(window, "panel", "Channel 1")
         self.picture("playing")
+
+        # Open, looked at and cancelled: nothing is loaded again.
+        drive.press(drive.wait_find(window, "push button", self.texts["open"]))
+        chooser = drive.top_level(app, "dialog", self.texts["open"])
+        drive.wait_find(chooser, "label", self.texts["ok"] == "OK" and "Selected Item :"
+                        or "선택된 파일 :")
+        self.picture("open")
+        drive.press(drive.wait_find(chooser, "push button", self.texts["open_cancel"]))
+        drive.wait_for("the Open dialog to close", lambda: not drive.showing(chooser))
+        self.expect_log("[OnBnClickedOpenVideoBtn]\tVideo Open Button Click")
 
         # About: a box of its own, closed with its OK.
         drive.press(drive.wait_find(window, "push button", self.texts["about"]))
