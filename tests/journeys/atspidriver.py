@@ -50,8 +50,6 @@ def application(name):
     except JourneyError:
         desktop = pyatspi.Registry.getDesktop(0)
         seen = [desktop.getChildAtIndex(i) for i in range(desktop.childCount)]
-        fresh = subprocess.run(["/usr/bin/python3", "-c", "import pyatspi; d = pyatspi.Registry.getDesktop(0); print([d.getChildAtIndex(i).name for i in range(d.childCount)])"], capture_output=True, text=True)
-        print("FRESH", fresh.stdout, fresh.stderr[-300:])
         raise JourneyError("the application %s never joined the accessibility bus (seen: %s)"
                            % (name, ", ".join(repr(app.name) for app in seen if app)))
 
