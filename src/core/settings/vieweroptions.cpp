@@ -34,6 +34,12 @@ std::int64_t DigitsValue(const std::string& digits) {
     return value;
 }
 
+std::string UpperCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
+}
+
 bool IsExistingFolder(const std::string& path) {
     std::error_code error;
     return !path.empty() && std::filesystem::is_directory(path, error);
@@ -96,10 +102,10 @@ void ViewerOptions::LoadOptions(const std::filesystem::path& optionFilePath) {
     if (const std::string type = ReadValue(ini, kOptionSection, "LOG_TYPE"); IsDigits(type)) {
         logType = static_cast<std::int32_t>(std::min<std::int64_t>(DigitsValue(type), INT32_MAX));
     }
-    std::string log = ReadValue(ini, kOptionSection, "USE_LOG");
-    std::transform(log.begin(), log.end(), log.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    useLog = log == "TRUE";
+    useLog = UpperCase(ReadValue(ini, kOptionSection, "USE_LOG")) == "TRUE";
+    speedUnit = UpperCase(ReadValue(ini, kOptionSection, "SPEED_UNIT")) == "MPH"
+                    ? SpeedUnit::MilesPerHour
+                    : SpeedUnit::KilometresPerHour;
 }
 
 bool ViewerOptions::SaveOptions(const std::filesystem::path& optionFilePath) const {
@@ -115,6 +121,8 @@ bool ViewerOptions::SaveOptions(const std::filesystem::path& optionFilePath) con
     ini.SetValue(kOptionSection, "USE_LOG", useLog ? "TRUE" : "FALSE");
     ini.SetValue(kOptionSection, "LOG_LEVEL", std::to_string(logLevel).c_str());
     ini.SetValue(kOptionSection, "LOG_TYPE", std::to_string(logType).c_str());
+    ini.SetValue(kOptionSection, "SPEED_UNIT",
+                 speedUnit == SpeedUnit::MilesPerHour ? "MPH" : "KMH");
     ini.SetSpaces(false);  // "KEY=value", as the recorder's own tools write INI files
     return ini.SaveFile(optionFilePath.c_str(), /*addSignature=*/false) >= 0;
 }

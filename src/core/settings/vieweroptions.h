@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <string>
 
+// The unit the vehicle speed is shown in.
+enum class SpeedUnit { KilometresPerHour, MilesPerHour };
+
 // The viewer's own options, kept in option.ini in the start-up working directory.
 //
 // Values are validated on the way in: a value that is out of range or not a plain number is
@@ -19,7 +22,7 @@ public:
     static std::filesystem::path DefaultOptionFilePath();
 
     void LoadOptions(const std::filesystem::path& optionFilePath);
-    // Writes all eight keys in their order; other keys stay. Returns false when the file could
+    // Writes every key in its order; other keys stay. Returns false when the file could
     // not be written (the options stay in memory).
     bool SaveOptions(const std::filesystem::path& optionFilePath) const;
 
@@ -32,4 +35,6 @@ public:
     std::int32_t playValue = 5;
     std::int32_t logLevel = 3;
     std::int32_t logType = 3;
+    // SPEED_UNIT: "MPH" (any case) for miles per hour; anything else is km/h.
+    SpeedUnit speedUnit = SpeedUnit::KilometresPerHour;
 };

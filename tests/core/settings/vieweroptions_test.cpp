@@ -39,7 +39,7 @@ TEST_F(ViewerOptionsTest, MissingFileIsCreatedWithDefaultsInOrder) {
     EXPECT_EQ(ReadFile(file),
               "[DIRECTORY]\nROOT_DIRECTORY=CL_KORVANE\nEVENT_DIRECTORY=MP4_EVENT\n"
               "CONTINUOS_DIRECTORY=MP4_INFINITE\n\n\n[OPTION]\nSAVE_DIRECTORY=" +
-                  cwd + "\nPLAY_VALUE=5\nUSE_LOG=FALSE\nLOG_LEVEL=3\nLOG_TYPE=3\n");
+                  cwd + "\nPLAY_VALUE=5\nUSE_LOG=FALSE\nLOG_LEVEL=3\nLOG_TYPE=3\nSPEED_UNIT=KMH\n");
 }
 
 TEST_F(ViewerOptionsTest, NumericAndSwitchRules) {
@@ -64,6 +64,26 @@ TEST_F(ViewerOptionsTest, NumericAndSwitchRules) {
         EXPECT_EQ(options.logLevel, c.logLevel) << c.lines;
         EXPECT_EQ(options.logType, c.logType) << c.lines;
     }
+}
+
+TEST_F(ViewerOptionsTest, SpeedUnitIsKilometresUnlessMilesAreAskedFor) {
+    const struct {
+        const char* lines;
+        SpeedUnit unit;
+    } cases[] = {
+        {"SPEED_UNIT=MPH\n", SpeedUnit::MilesPerHour},
+        {"SPEED_UNIT=mph\n", SpeedUnit::MilesPerHour},
+        {"SPEED_UNIT=KMH\n", SpeedUnit::KilometresPerHour},
+        {"SPEED_UNIT=knots\n", SpeedUnit::KilometresPerHour},
+        {"PLAY_VALUE=5\n", SpeedUnit::KilometresPerHour},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Load(c.lines).speedUnit, c.unit) << c.lines;
+    }
+    ViewerOptions miles = Load("SPEED_UNIT=mph\n");
+    ASSERT_TRUE(miles.SaveOptions(file));
+    EXPECT_NE(ReadFile(file).find("SPEED_UNIT=MPH\n"), std::string::npos);
+    EXPECT_EQ(ViewerOptions::OpenOptions(file).speedUnit, SpeedUnit::MilesPerHour);
 }
 
 TEST_F(ViewerOptionsTest, MissingKeysEmptyFoldersAndVanishedSaveDirectory) {
