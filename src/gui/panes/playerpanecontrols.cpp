@@ -172,6 +172,10 @@ PlayerPaneControls::PlayerPaneControls(QWidget* pane)
     for (QLabel* hidden : {dateCaption, date, wallClock}) {
         hidden->hide();
     }
+    // The channel buttons name the cameras in the viewer's language over their bitmaps.
+    for (CMyBitmapButton* button : {firstChannel, secondChannel, allChannels}) {
+        button->setText(button->accessibleName());
+    }
     SetChannelBitmaps(1);
     ShowChannelButtons(false);
 }
@@ -236,6 +240,7 @@ void PlayerPaneControls::SetChannelBitmaps(int mode) const {
         const int look = i + 1 == mode ? kChannelSelected[i] : kChannelUnselected[i];
         // The disabled state always shows the unselected look.
         buttons[i]->LoadBitmaps(look, look, look, kChannelUnselected[i]);
+        buttons[i]->SetChosen(i + 1 == mode);
     }
 }
 
