@@ -74,6 +74,20 @@ def find(root, role, name=None):
     return None
 
 
+def find_described(root, role, description):
+    """The first showing node with this role whose accessible description matches."""
+    for node in descendants(root):
+        if node.getRoleName() == role and node.description == description:
+            if node.getState().contains(pyatspi.STATE_SHOWING):
+                return node
+    return None
+
+
+def set_value(node, value):
+    """Sets a slider's value the way an assistive tool does."""
+    node.queryValue().currentValue = value
+
+
 def wait_find(root, role, name=None, timeout=15.0):
     return wait_for("%s %r" % (role, name), lambda: find(root, role, name), timeout)
 

@@ -15,8 +15,7 @@
 
 class CViewerContext;
 class CButtonStyle;
-class CFirstChannelVideoPane;
-class CSecondChannelVideoPane;
+class CVideoPlayerPane;
 class QFrame;
 class QLabel;
 class QMenu;
@@ -92,7 +91,6 @@ private:
     // Translates one key press for this window; true when it was consumed.
     bool HandleKey(int key, Qt::KeyboardModifiers modifiers);
     void LayoutPanes();
-    void LayoutChannels();
     void ShowToolbar(bool show);
     void EnableRecordingCommands(bool enable);  // GUI thread
     void PostSliderInterval();
@@ -105,6 +103,8 @@ private:
     void PublishLoadedRecordings(RecordingList list);
     void ShowMessage(const QString& text);  // without waiting for the user
     void ShowHelp();
+    // The commands the player pane carries out: transport, volume, brightness and speed.
+    void RunPlayerCommand(ViewerCommand command);
 
     CViewerContext& context_;
     ViewerOptions options_;
@@ -117,11 +117,9 @@ private:
     QLabel* logo_ = nullptr;
     QMenu* fileMenu_ = nullptr;
     QImage titleBar_;
-    QFrame* playerPane_ = nullptr;
+    CVideoPlayerPane* playerPane_ = nullptr;
     QFrame* mapPane_ = nullptr;
     QFrame* listPane_ = nullptr;
-    CFirstChannelVideoPane* firstChannel_ = nullptr;  // children of playerPane_
-    CSecondChannelVideoPane* secondChannel_ = nullptr;
 
     std::mutex loadLock_;             // guards loadedRecordings_
     RecordingList loadedRecordings_;  // built by the last load, waiting for the bus

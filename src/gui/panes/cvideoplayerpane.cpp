@@ -2,6 +2,7 @@
 
 #include "core/base/logwriter.h"
 #include "core/bus/viewercontext.h"
+#include "gui/base/accessiblerole.h"
 #include "gui/base/guithread.h"
 #include "gui/panes/channelvideopane.h"
 #include "gui/panes/firstchannelvideopane.h"
@@ -64,6 +65,8 @@ CVideoPlayerPane::CVideoPlayerPane(CViewerContext& context, SpeedUnit speedUnit,
       controls_(this),
       volume_(playermappings::kVolumeDefault) {
     Log("OnInitDialog", "create");
+    SetAccessibleRole(this, QAccessible::Pane);
+    setAccessibleName("Player");
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
     context_.AddListener(*this);

@@ -1,8 +1,10 @@
 #include "gui/panes/gyroscopegraphcontrol.h"
 
 #include "core/base/logwriter.h"
+#include "core/base/usertexts.h"
 #include "core/bus/viewercontext.h"
 #include "core/model/recordinginfo.h"
+#include "gui/base/accessiblerole.h"
 #include "gui/base/guithread.h"
 #include "gui/skin/skincolors.h"
 #include "gui/widgets/cgraphstatic.h"
@@ -44,6 +46,8 @@ QString ValueText(double value) {
 GyroscopeGraphControl::GyroscopeGraphControl(CViewerContext& context, QWidget* parent)
     : QWidget(parent), context_(context), graph_(new CGraphStatic(this)) {
     WriteLog(kClassName, kClassName, "create");
+    SetAccessibleRole(this, QAccessible::Pane);
+    setAccessibleName(QString::fromStdString(usertexts::Text(265)));
     setAttribute(Qt::WA_OpaquePaintEvent);
     graph_->setObjectName("gSensorGraph");
     graph_->SetYRange(kYRange);
