@@ -45,7 +45,8 @@ public:
     std::string MakeFileText() const override;
     // Writes the file text into "velmar_setup.new" in the setting folder, creating the folder
     // (one level) when it is missing. The text goes to a temporary file in the same folder that
-    // then replaces the previous file, so a failed write leaves the previous settings intact.
+    // then replaces the previous file, so a failed write leaves the previous settings intact;
+    // the file keeps its mode, and a link to it stays a link.
     bool SaveToFile(std::string& error) override;
 
     // Reads "velmar_setup.new" from the setting folder, or "velmar_setup.old" when the first

@@ -373,6 +373,22 @@ TEST_F(TarsenSetupDataFiles, EveryPrefixOfAWrittenFileLoadsAsWholeLinesOnly) {
     }
 }
 
+TEST_F(TarsenSetupDataFiles, SaveKeepsTheFilesModeAndALinkToIt) {
+    WriteSetting("kept.new", "Sound Volume = 9;\r\n");
+    std::filesystem::permissions(folder / "kept.new", std::filesystem::perms(0600));
+    std::filesystem::create_symlink("kept.new", folder / "velmar_setup.new");
+    CTarsenSetupData data = CardRecord();
+    std::string error;
+    ASSERT_TRUE(data.LoadFromFolder(error)) << error;
+    EXPECT_EQ(data.soundVolume(), 9);
+    data.SetSoundVolume(3);
+    ASSERT_TRUE(data.SaveToFile(error)) << error;
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "velmar_setup.new"));
+    EXPECT_EQ(ReadFile(folder / "kept.new"), data.MakeFileText());
+    EXPECT_EQ(std::filesystem::status(folder / "kept.new").permissions(),
+              std::filesystem::perms(0600));
+}
+
 TEST_F(TarsenSetupDataFiles, SaveReportsAFolderThatCannotBeCreated) {
     CTarsenSetupData data = FixedRecord();
     data.SetSettingFolder(card.path() / "no-such-card");
