@@ -237,11 +237,11 @@ void CTarsenSetupData::ParseFileText(std::string_view text) {
 }
 
 void CTarsenSetupData::SetSettingFolder(const std::filesystem::path& path) {
-    // A card's mount point may well contain the letters "setting" (a user or label name), so
-    // only a whole component counts as the setting folder itself.
-    const bool isSettingFolder =
-        std::any_of(path.begin(), path.end(), [](const auto& part) { return part == kFolderName; });
-    settingFolder_ = isSettingFolder ? path : path / kFolderName;
+    // A card's mount point may well contain the letters "setting" (a user or label name) or lie
+    // below a folder of that name, so only a last component "setting" names the setting folder
+    // itself.
+    const std::filesystem::path folder = path.has_filename() ? path : path.parent_path();
+    settingFolder_ = folder.filename() == kFolderName ? folder : folder / kFolderName;
 }
 
 void CTarsenSetupData::SetCaptureFolder(const std::filesystem::path& path) {

@@ -57,8 +57,8 @@ public:
     // ";" (a file cut short inside it) changes nothing.
     void ParseFileText(std::string_view text);
 
-    // `path` is a card root or a folder; "setting" is joined to it unless one of its
-    // components already is "setting".
+    // `path` is a card root or its setting folder: "setting" is joined to it unless its last
+    // component already is "setting" (a folder of that name above the card does not count).
     void SetSettingFolder(const std::filesystem::path& path);
     void SetCaptureFolder(const std::filesystem::path& path);
 

@@ -218,16 +218,21 @@ TEST(TarsenSetupDataSetters, ReadIntegerFollowsTheFileNumberRules) {
 }
 
 TEST(TarsenSetupDataFolders, SettingFolderIsJoinedUnlessAlreadyNamed) {
-    CTarsenSetupData data = FixedRecord();
-    data.SetSettingFolder("/media/card");
-    EXPECT_EQ(data.settingFolder(), std::filesystem::path("/media/card/setting"));
-    data.SetSettingFolder("/media/card/");
-    EXPECT_EQ(data.settingFolder(), std::filesystem::path("/media/card/setting"));
-    data.SetSettingFolder("/media/card/setting");
-    EXPECT_EQ(data.settingFolder(), std::filesystem::path("/media/card/setting"));
-    // A mount point that merely contains the letters is still a card root.
-    data.SetSettingFolder("/media/settings-user/CARD");
-    EXPECT_EQ(data.settingFolder(), std::filesystem::path("/media/settings-user/CARD/setting"));
+    const std::pair<const char*, const char*> cases[] = {
+        {"/media/card", "/media/card/setting"},
+        {"/media/card/", "/media/card/setting"},
+        {"/media/card/setting", "/media/card/setting"},
+        {"/media/card/setting/", "/media/card/setting"},
+        // A mount point that merely contains the letters is still a card root, and so is a
+        // card below a folder named "setting".
+        {"/media/settings-user/CARD", "/media/settings-user/CARD/setting"},
+        {"/home/user/setting/card", "/home/user/setting/card/setting"},
+    };
+    for (const auto& [given, folder] : cases) {
+        CTarsenSetupData data = FixedRecord();
+        data.SetSettingFolder(given);
+        EXPECT_EQ(data.settingFolder(), std::filesystem::path(folder)) << given;
+    }
 }
 
 class TarsenSetupDataFiles : public ::testing::Test {
