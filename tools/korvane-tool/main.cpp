@@ -1,6 +1,7 @@
 // korvane-tool: the viewer's recording functions on the command line, for scripts and checks.
 
 #include "commands.h"
+#include "core/base/utf8text.h"
 
 #include <cstdio>
 #include <string>
@@ -45,7 +46,8 @@ bool WantsHelp(const CommandArguments& arguments) {
 }
 
 int ReportFailure(const char* command, const std::string& message, const char* usage) {
-    std::fprintf(stderr, "korvane-tool %s: %s\n", command, message.c_str());
+    // Messages quote names and bytes from files: nothing in them may steer the terminal.
+    std::fprintf(stderr, "korvane-tool %s: %s\n", command, utf8text::Printable(message).c_str());
     if (usage != nullptr) {
         std::fprintf(stderr, "\n%s", usage);
         return 2;
@@ -68,7 +70,8 @@ int main(int argc, char** argv) {
             return command.run(CommandArguments(argv + 2, argv + argc));
         }
     }
-    std::fprintf(stderr, "korvane-tool: unknown command \"%s\"\n\n", argv[1]);
+    std::fprintf(stderr, "korvane-tool: unknown command \"%s\"\n\n",
+                 utf8text::Printable(name).c_str());
     PrintUsage(stderr);
     return 2;
 }

@@ -87,7 +87,7 @@ public:
 
     std::int32_t FileSize() const { return fileSize; }
     const std::vector<FileNode>& RootNodes() const { return rootNodes; }
-    // Why the last Open failed.
+    // Why the last Open failed, non-printable bytes escaped (utf8text::Printable).
     const std::string& LastError() const { return lastError_; }
 
 protected:

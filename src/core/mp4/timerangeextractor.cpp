@@ -1,5 +1,6 @@
 #include "core/mp4/timerangeextractor.h"
 
+#include "core/base/utf8text.h"
 #include "core/mp4/bigendian.h"
 #include "core/mp4/mp4fileparser.h"
 #include "core/mp4/samplecopier.h"
@@ -352,7 +353,7 @@ bool ExtractTimeRange(const std::filesystem::path& sourcePath, std::int64_t star
                       std::string& error) {
     TimeRangeCut cut;
     if (!cut.Run(sourcePath, startSeconds, endSeconds, destinationPath)) {
-        error = cut.Error();
+        error = utf8text::Printable(cut.Error());  // it may quote box types from the file
         return false;
     }
     error.clear();

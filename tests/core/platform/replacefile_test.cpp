@@ -14,16 +14,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::FileNames;
 using testsupport::ReadFile;
 using testsupport::WriteFile;
-
-std::set<std::string> Names(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
 
 mode_t Mode(const fs::path& path) {
     struct stat status {};
@@ -96,7 +89,7 @@ TEST_F(ReplaceFileTest, ReplacesTheFileALinkLeadsToAndKeepsItsMode) {
         c.make(here_.path(), there_.path());
         const fs::path target = here_.path() / "option.ini";
         const fs::path linkText = c.throughLink ? fs::read_symlink(target) : fs::path();
-        std::set<std::string> thereAfter = Names(there_.path());
+        std::set<std::string> thereAfter = FileNames(there_.path());
         if (c.throughLink) {
             thereAfter.insert("real.ini");
         }
@@ -111,8 +104,8 @@ TEST_F(ReplaceFileTest, ReplacesTheFileALinkLeadsToAndKeepsItsMode) {
             EXPECT_EQ(fs::read_symlink(target), linkText);
         }
         // No temporary file is left behind, on either side of a link.
-        EXPECT_EQ(Names(here_.path()), std::set<std::string>{"option.ini"});
-        EXPECT_EQ(Names(there_.path()), thereAfter);
+        EXPECT_EQ(FileNames(here_.path()), std::set<std::string>{"option.ini"});
+        EXPECT_EQ(FileNames(there_.path()), thereAfter);
     }
 }
 
@@ -132,7 +125,8 @@ TEST_F(ReplaceFileTest, RefusesWhatIsNotARegularFile) {
     EXPECT_TRUE(fs::is_fifo(fifo));
     EXPECT_TRUE(fs::is_directory(folder));
     EXPECT_TRUE(fs::is_symlink(linkToFifo));
-    EXPECT_EQ(Names(here_.path()), (std::set<std::string>{"fifo.ini", "folder.ini", "link.ini"}));
+    EXPECT_EQ(FileNames(here_.path()),
+              (std::set<std::string>{"fifo.ini", "folder.ini", "link.ini"}));
 }
 
 TEST_F(ReplaceFileTest, ReadsOnlyRegularFilesAndNeverWaits) {

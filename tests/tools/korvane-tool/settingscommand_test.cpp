@@ -2,23 +2,16 @@
 
 #include "testsupport/setupfiles.h"
 #include "testsupport/tempdir.h"
+#include "toolrun.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
-
-#include <cstdlib>
 
 namespace {
 
 using settingstest::ReadFile;
 using settingstest::WriteFile;
-
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using tooltest::Quote;
+using tooltest::ToolRun;
 
 const std::string kCardText =
     "[Setting]\r\nVideo Quality = 2;\r\nFrame Rate = 7;\r\nSound Volume = 6;\r\n"
@@ -31,21 +24,10 @@ protected:
     void SetUp() override { WriteFile(setting / "velmar_setup.new", kCardText); }
 
     ToolRun Run(const std::string& arguments) {
-        const auto out = work.path() / "out";
-        const auto err = work.path() / "err";
-        const std::string command = std::string("'") + KORVANE_TOOL_PATH + "' settings '" +
-                                    card.path().string() + "' " + arguments + " >'" + out.string() +
-                                    "' 2>'" + err.string() + "'";
-        ToolRun run;
-        const int status = std::system(command.c_str());
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.out = ReadFile(out);
-        run.err = ReadFile(err);
-        return run;
+        return tooltest::RunTool("settings " + Quote(card.path().string()) + " " + arguments);
     }
 
     TempDir card;
-    TempDir work;
     std::filesystem::path setting = card.path() / "setting";
 };
 

@@ -1,0 +1,82 @@
+// Runs korvane-tool's recording commands (info, scan, gpx, cut) on a generated card as a script
+// would, with the faults a hostile user or a full disk brings.
+
+#include "core/mp4/cutfixture.h"
+#include "testsupport/files.h"
+#include "testsupport/tempdir.h"
+#include "toolrun.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::FileNames;
+using testsupport::ReadFile;
+using tooltest::Quote;
+using tooltest::RunTool;
+using tooltest::ToolRun;
+
+// One small card for every test: a three-second two-channel recording with GPS fixes.
+class RecordingCommands : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        card_ = new TempDir;
+        const std::string command = Quote(KORVANE_MAKE_SAMPLE_CARD) +
+                                    " --count 1 --duration 3 --resolution 64x48 --no-extras " +
+                                    Quote((card_->path() / "card").string()) + " >/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        for (const auto& entry : fs::recursive_directory_iterator(card_->path())) {
+            if (entry.path().extension() == ".mp4") {
+                recording_ = new fs::path(entry.path());
+            }
+        }
+        ASSERT_NE(recording_, nullptr);
+    }
+    static void TearDownTestSuite() {
+        delete recording_;
+        delete card_;
+    }
+
+    // A copy of the card's recording in this test's own folder.
+    fs::path CopyRecording(const std::string& name) {
+        const fs::path copy = work_.path() / name;
+        fs::copy_file(*recording_, copy);
+        return copy;
+    }
+
+    static TempDir* card_;
+    static fs::path* recording_;
+    TempDir work_;
+};
+
+TempDir* RecordingCommands::card_ = nullptr;
+fs::path* RecordingCommands::recording_ = nullptr;
+
+// Box types come from the file: an escape sequence or a NUL in one reaches the terminal escaped,
+// and the message goes on after it.
+TEST_F(RecordingCommands, BytesFromTheFileAreEscapedInMessages) {
+    const std::pair<std::string, std::string> types[] = {
+        {"\x1b[2J", "\\x1b[2J"},
+        {std::string("s\0ss", 4), "s\\x00ss"},
+    };
+    for (const auto& [type, shown] : types) {
+        SCOPED_TRACE(shown);
+        mp4test::Bytes bytes = mp4test::CutSource::Build();
+        const std::string file(bytes.begin(), bytes.end());
+        const std::size_t at = file.find("stss");
+        ASSERT_NE(at, std::string::npos);
+        std::copy(type.begin(), type.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+        const fs::path source = mp4test::WriteBytes(work_.path() / "source.mp4", bytes);
+        const ToolRun run = RunTool("cut " + Quote(source.string()) + " 0 1 " +
+                                    Quote((work_.path() / "cut.mp4").string()));
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("\"" + shown + "\" box the cut cannot rebuild\n"), std::string::npos)
+            << run.err;
+        EXPECT_EQ(run.err.find_first_of(std::string("\x1b\0", 2)), std::string::npos) << run.err;
+    }
+}
+
+}  // namespace
