@@ -3,7 +3,9 @@
 #include "commands.h"
 #include "core/base/utf8text.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -32,6 +34,21 @@ void PrintUsage(std::FILE* out) {
                      command.summary.data());
     }
     std::fputs("\n\"korvane-tool COMMAND --help\" tells more about a command.\n", out);
+}
+
+// Output that never reached its reader (a full disk, a closed pipe) is a failure, whatever the
+// command made of its work: the status turns non-zero and the reason is told.
+int CheckStandardOutput(std::string_view command, int status) {
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    const int errorNumber = errno;
+    if (flushed && !std::ferror(stdout)) {
+        return status;
+    }
+    ReportFailure(std::string(command).c_str(),
+                  std::string("cannot write standard output: ") +
+                      (errorNumber != 0 ? std::strerror(errorNumber) : "write error"));
+    return status == 0 ? 1 : status;
 }
 
 }  // namespace
@@ -63,11 +80,11 @@ int main(int argc, char** argv) {
     const std::string_view name = argv[1];
     if (name == "--help" || name == "help") {
         PrintUsage(stdout);
-        return 0;
+        return CheckStandardOutput("help", 0);
     }
     for (const Command& command : kCommands) {
         if (command.name == name) {
-            return command.run(CommandArguments(argv + 2, argv + argc));
+            return CheckStandardOutput(name, command.run(CommandArguments(argv + 2, argv + argc)));
         }
     }
     std::fprintf(stderr, "korvane-tool: unknown command \"%s\"\n\n",

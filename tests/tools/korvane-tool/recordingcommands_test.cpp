@@ -55,6 +55,20 @@ protected:
 TempDir* RecordingCommands::card_ = nullptr;
 fs::path* RecordingCommands::recording_ = nullptr;
 
+TEST_F(RecordingCommands, OutputThatCannotBeWrittenFailsWithTheReason) {
+    const std::string card = Quote((card_->path() / "card").string());
+    const std::string recording = Quote(recording_->string());
+    for (const std::string& arguments :
+         {"info " + recording, "scan " + card, "gpx " + recording, "settings " + card}) {
+        SCOPED_TRACE(arguments);
+        const ToolRun run = RunTool(arguments, "/dev/full");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("cannot write standard output: No space left on device"),
+                  std::string::npos)
+            << run.err;
+    }
+}
+
 // Box types come from the file: an escape sequence or a NUL in one reaches the terminal escaped,
 // and the message goes on after it.
 TEST_F(RecordingCommands, BytesFromTheFileAreEscapedInMessages) {
