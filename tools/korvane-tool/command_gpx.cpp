@@ -1,11 +1,14 @@
 #include "commands.h"
+#include "core/platform/replacefile.h"
 #include "jsonwriter.h"
 #include "recordingfile.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 
 namespace {
 
@@ -16,7 +19,8 @@ Writes the GPS track of the recording FILE as a GPX 1.1 document, for mapping pr
 track point per GPS sample, timed at the recording's start (from its name) plus the sample's
 second, with the speed in Garmin's TrackPointExtension (metres per second). The recorder keeps
 local time without a zone; --utc-offset adds one to every time (the recorder's default zone is
-+09:00). Without --output the document goes to standard output.
++09:00). Without --output the document goes to standard output. OUT.gpx appears only once it is
+complete (replacing an earlier file of that name); it is never the recording itself.
 )";
 
 std::string XmlEscape(std::string_view text) {
@@ -159,8 +163,10 @@ int RunGpxCommand(const CommandArguments& arguments) {
         std::fputs(gpx.c_str(), stdout);
         return 0;
     }
-    std::ofstream out(output, std::ios::binary);
-    out << gpx;
-    out.close();
-    return out ? 0 : ReportFailure("gpx", "cannot write " + output);
+    std::error_code same;
+    if (std::filesystem::equivalent(output, files.front(), same)) {
+        return ReportFailure("gpx", output + " is the recording itself; nothing was written");
+    }
+    // Written aside and renamed when complete: a failed write leaves any earlier file as it was.
+    return ReplaceFileContents(output, gpx, error) ? 0 : ReportFailure("gpx", error);
 }

@@ -69,6 +69,38 @@ TEST_F(RecordingCommands, OutputThatCannotBeWrittenFailsWithTheReason) {
     }
 }
 
+TEST_F(RecordingCommands, GpxNeverWritesOverTheRecording) {
+    const fs::path recording = CopyRecording("REC_20240502_081000_FR.mp4");
+    const std::string before = ReadFile(recording);
+    fs::create_symlink(recording.filename(), work_.path() / "link.gpx");
+    fs::create_hard_link(recording, work_.path() / "hard.gpx");
+    for (const char* output : {"REC_20240502_081000_FR.mp4", "link.gpx", "hard.gpx"}) {
+        SCOPED_TRACE(output);
+        const ToolRun run = RunTool("gpx --output " + Quote((work_.path() / output).string()) +
+                                    " " + Quote(recording.string()));
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("is the recording itself"), std::string::npos) << run.err;
+        EXPECT_EQ(ReadFile(recording), before);
+    }
+    EXPECT_EQ(FileNames(work_.path()),
+              (std::set<std::string>{"REC_20240502_081000_FR.mp4", "link.gpx", "hard.gpx"}));
+}
+
+// The file-size limit makes the write fail part-way, as a full disk would.
+TEST_F(RecordingCommands, FailedGpxWriteLeavesTheEarlierFileAndNothingElse) {
+    const fs::path output = work_.path() / "track.gpx";
+    testsupport::WriteFile(output, "an earlier track");
+    const ToolRun run =
+        RunTool("gpx --output " + Quote(output.string()) + " " + Quote(recording_->string()), "",
+                "trap '' XFSZ; ulimit -f 1; ");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("Cannot write " + output.string() + ": File too large"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(ReadFile(output), "an earlier track");
+    EXPECT_EQ(FileNames(work_.path()), std::set<std::string>{"track.gpx"});
+}
+
 // Box types come from the file: an escape sequence or a NUL in one reaches the terminal escaped,
 // and the message goes on after it.
 TEST_F(RecordingCommands, BytesFromTheFileAreEscapedInMessages) {
