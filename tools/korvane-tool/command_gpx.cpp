@@ -1,4 +1,5 @@
 #include "commands.h"
+#include "core/base/utf8text.h"
 #include "core/platform/replacefile.h"
 #include "jsonwriter.h"
 #include "recordingfile.h"
@@ -23,10 +24,17 @@ local time without a zone; --utc-offset adds one to every time (the recorder's d
 complete (replacing an earlier file of that name); it is never the recording itself.
 )";
 
+// Text as XML 1.0 character data whatever its bytes: markup characters escaped, bytes that are
+// not UTF-8 and the characters XML does not allow (controls other than tab and line feed,
+// U+FFFE, U+FFFF) replaced by U+FFFD, so that the document stays well-formed.
 std::string XmlEscape(std::string_view text) {
     std::string escaped;
-    for (char c : text) {
-        switch (c) {
+    while (!text.empty()) {
+        char32_t code = 0;
+        const std::size_t length = utf8text::Decode(text, code);
+        const bool allowed = length != 0 && (code >= 0x20 || code == '\t' || code == '\n') &&
+                             code != 0xFFFE && code != 0xFFFF;
+        switch (allowed ? code : 0xFFFD) {
             case '&':
                 escaped += "&amp;";
                 break;
@@ -39,12 +47,13 @@ std::string XmlEscape(std::string_view text) {
             case '"':
                 escaped += "&quot;";
                 break;
+            case 0xFFFD:
+                escaped += "\xEF\xBF\xBD";
+                break;
             default:
-                // Control characters are not allowed in XML 1.0 at all.
-                if (static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\n') {
-                    escaped += c;
-                }
+                escaped.append(text.substr(0, length));
         }
+        text.remove_prefix(std::max<std::size_t>(length, 1));
     }
     return escaped;
 }

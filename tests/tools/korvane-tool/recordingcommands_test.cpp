@@ -101,6 +101,31 @@ TEST_F(RecordingCommands, FailedGpxWriteLeavesTheEarlierFileAndNothingElse) {
     EXPECT_EQ(FileNames(work_.path()), std::set<std::string>{"track.gpx"});
 }
 
+// Whatever bytes the recording's name holds, the GPX document is well-formed XML.
+TEST_F(RecordingCommands, GpxIsWellFormedWhateverTheName) {
+    const char* names[] = {
+        "REC_20240502_081000_\xff\xfe.mp4",      // not UTF-8
+        "REC_20240502_081000_\x01<&>\".mp4",     // a control character and markup
+        "REC_20240502_081000_\xef\xbf\xbe.mp4",  // U+FFFE, which XML does not allow
+        "REC_20240502_081000_\xed\xa0\x80.mp4",  // an encoded surrogate
+        "REC_20240502_081000_\xe2\x82.mp4",      // a cut sequence
+        "REC_20240502_081000_영상.mp4",          // valid UTF-8 stays as it is
+    };
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const fs::path recording = CopyRecording(name);
+        const fs::path output = work_.path() / "track.gpx";
+        const ToolRun run =
+            RunTool("gpx --output " + Quote(output.string()) + " " + Quote(recording.string()));
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(std::system(("xmllint --noout " + Quote(output.string())).c_str()), 0);
+        fs::remove(recording);
+    }
+    EXPECT_NE(
+        ReadFile(work_.path() / "track.gpx").find("<name>REC_20240502_081000_영상.mp4</name>"),
+        std::string::npos);
+}
+
 // Box types come from the file: an escape sequence or a NUL in one reaches the terminal escaped,
 // and the message goes on after it.
 TEST_F(RecordingCommands, BytesFromTheFileAreEscapedInMessages) {
