@@ -39,10 +39,16 @@ public:
     std::optional<std::uint32_t> ReadInt32(std::int64_t offset) override;
     // At least two top-level boxes that are "moov" or "mdat", in any mix.
     bool IsValidStructure(const std::vector<FileNode>& nodes) override;
-    // One level of the box walk. A size field below 8 (64-bit and to-end sizes included), not
-    // below the file size, or a type starting with NUL ends the level; a box running past the
-    // end of the file is kept but ends the level after it. Fails when the range starts at or
-    // runs past the end of the file.
+    // One level of the box walk. At the top level a size field of 1 announces a 64-bit size
+    // after the type (a media data box written so); below it, and for every other size below
+    // the header's length (size 0, "to the end of the file", included), a size not below the
+    // file size, or a type starting with NUL, the level ends there. A box running past the end
+    // of the file is kept but ends the level after it. Fails when the range starts at or runs
+    // past the end of the file.
     bool ParseNodes(std::int64_t start, std::vector<FileNode>& nodes, std::int64_t end,
                     std::int32_t depth) override;
+
+private:
+    // Why the walk of the top level ended before the end of the file; empty when it did not.
+    std::string topLevelStop_;
 };

@@ -221,7 +221,7 @@ bool TimeRangeCut::ReadMovie() {
     if (!moov_ || !mdat_) {
         return Fail("no movie box or no media data box");
     }
-    if (mdat_->size < kMediaHeader) {
+    if (mdat_->End() - mdat_->PayloadOffset() < kLeadingBytes) {
         return Fail("the media data box is too short");
     }
     for (const FileNode& child : parser_.ChildrenOf(*moov_)) {

@@ -126,6 +126,33 @@ TEST_F(RecordingCommands, GpxIsWellFormedWhateverTheName) {
         std::string::npos);
 }
 
+// The recorder may write its media data box with a 64-bit size: the recording reads and cuts as
+// it does with a 32-bit one. The 16-byte header takes 8 of the media data's leading bytes, so
+// every sample stays where it was.
+TEST_F(RecordingCommands, MediaDataWithA64BitSizeIsReadAndCut) {
+    const fs::path recording = CopyRecording("REC_20240502_081000_FR.mp4");
+    const ToolRun before = RunTool("info " + Quote(recording.string()));
+    ASSERT_EQ(before.status, 0) << before.err;
+    std::string bytes = ReadFile(recording);
+    const std::size_t mdat = bytes.find("mdat") - 4;
+    const std::string header = std::string("\0\0\0\1mdat\0\0\0\0", 12) +
+                               bytes.substr(mdat, 4);  // the same size, 64 bits wide
+    bytes.replace(mdat, header.size(), header);
+    testsupport::WriteFile(recording, bytes);
+
+    const ToolRun info = RunTool("info " + Quote(recording.string()));
+    EXPECT_EQ(info.status, 0) << info.err;
+    EXPECT_EQ(info.out, before.out);
+    const fs::path cut = work_.path() / "cut.mp4";
+    const ToolRun run = RunTool("cut " + Quote(recording.string()) + " 0 1 " + Quote(cut.string()));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(
+        std::system(
+            ("ffprobe -v error -show_streams " + Quote(cut.string()) + " >/dev/null 2>&1").c_str()),
+        0);
+    EXPECT_EQ(RunTool("info " + Quote(cut.string())).status, 0);
+}
+
 // Box types come from the file: an escape sequence or a NUL in one reaches the terminal escaped,
 // and the message goes on after it.
 TEST_F(RecordingCommands, BytesFromTheFileAreEscapedInMessages) {
