@@ -224,10 +224,17 @@ bool TimeRangeCut::ReadMovie() {
     if (mdat_->End() - mdat_->PayloadOffset() < kLeadingBytes) {
         return Fail("the media data box is too short");
     }
-    for (const FileNode& child : parser_.ChildrenOf(*moov_)) {
+    const std::vector<FileNode>& boxes = parser_.ChildrenOf(*moov_);
+    for (const FileNode& child : boxes) {
         if (child.End() > moov_->End()) {
             return Fail("the \"" + child.type + "\" box runs past the end of the movie box");
         }
+    }
+    // Every track must be copied: a walk that stops early would lose the tracks after it.
+    if (const std::int64_t walked = boxes.empty() ? moov_->PayloadOffset() : boxes.back().End();
+        walked != moov_->End()) {
+        return Fail("the movie box holds bytes that are no box at offset " +
+                    std::to_string(walked) + "; a track there could not be kept");
     }
     const NodeList mvhd = parser_.FindChildNodes(*moov_, "mvhd");
     const NodeList iods = parser_.FindChildNodes(*moov_, "iods");
