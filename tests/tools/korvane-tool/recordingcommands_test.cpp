@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <sstream>
+#include <vector>
 
 namespace {
 
@@ -151,6 +154,34 @@ TEST_F(RecordingCommands, MediaDataWithA64BitSizeIsReadAndCut) {
             ("ffprobe -v error -show_streams " + Quote(cut.string()) + " >/dev/null 2>&1").c_str()),
         0);
     EXPECT_EQ(RunTool("info " + Quote(cut.string())).status, 0);
+}
+
+// A cut is durable once it has its name: its bytes are flushed before the name is given, and
+// the folder that holds the name after. The system calls are watched with strace.
+TEST_F(RecordingCommands, CutIsFlushedBeforeItIsNamedAndItsFolderAfter) {
+    const fs::path cut = work_.path() / "cut.mp4";
+    const fs::path trace = work_.path() / "trace";
+    const ToolRun run =
+        RunTool("cut " + Quote(recording_->string()) + " 0 1 " + Quote(cut.string()), "",
+                "strace -f -qq -o " + Quote(trace.string()) +
+                    " -e trace=fsync,fdatasync,link,linkat,rename,renameat2 ");
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> calls;
+    std::istringstream lines(ReadFile(trace));
+    for (std::string line; std::getline(lines, line);) {
+        calls.push_back(line);
+    }
+    const auto naming = std::find_if(calls.begin(), calls.end(), [&](const std::string& line) {
+        return line.find("\"" + cut.string() + "\"") != std::string::npos && line.ends_with("= 0");
+    });
+    ASSERT_NE(naming, calls.end()) << ReadFile(trace);
+    const auto flushed = [](const std::string& line) {
+        return (line.find("fsync(") != std::string::npos ||
+                line.find("fdatasync(") != std::string::npos) &&
+               line.ends_with("= 0");
+    };
+    EXPECT_TRUE(std::any_of(calls.begin(), naming, flushed)) << "no flush before:\n" << *naming;
+    EXPECT_TRUE(std::any_of(naming + 1, calls.end(), flushed)) << "no flush after:\n" << *naming;
 }
 
 // Box types come from the file: an escape sequence or a NUL in one reaches the terminal escaped,
