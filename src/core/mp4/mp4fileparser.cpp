@@ -36,10 +36,6 @@ bool MP4FileParser::Open(const std::filesystem::path& path) {
     if (name.size() < 3 || name.compare(name.size() - 3, 3, "mp4") != 0) {
         return Fail("Not an mp4 file: " + name);
     }
-    const auto backslashes = static_cast<std::size_t>(std::count(name.begin(), name.end(), '\\'));
-    if (name.size() + backslashes + 1 > kMaxPathBytes) {
-        return Fail("Path too long: " + name);
-    }
     std::string error;
     std::unique_ptr<FileByteSource> source = FileByteSource::Open(path, error);
     if (!source) {

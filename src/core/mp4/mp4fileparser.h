@@ -22,13 +22,11 @@ class MP4FileParser : public CFileParser {
 public:
     // Offsets are 32-bit signed: larger files are refused.
     static constexpr std::int64_t kMaxFileSize = 0x7FFFFFFF;
-    // Longest path accepted, in bytes, its terminator and the doubling of each backslash
-    // included (the recorder's tools keep paths in a buffer of this size).
-    static constexpr std::size_t kMaxPathBytes = 255;
 
     using CFileParser::CFileParser;
 
-    // Accepts names ending in lowercase "mp4" only, checked before the file is touched.
+    // Accepts names ending in lowercase "mp4" only, checked before the file is touched. A path
+    // may be as long as the system takes.
     bool Open(const std::filesystem::path& path) override;
     // Open over bytes that do not come from a named file (memory in tests and fuzzing).
     bool OpenSource(std::unique_ptr<ByteSource> source);

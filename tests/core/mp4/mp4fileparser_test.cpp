@@ -143,7 +143,9 @@ TEST(MP4FileParser, SixtyFourBitSizeMovesThePayload) {
 TEST(MP4FileParser, OpenChecksTheNameBeforeTheFile) {
     TempDir dir;
     const Bytes file = Cat({kFtyp, kMoov, kMdat});
-    const std::string longName(MP4FileParser::kMaxPathBytes, 'a');
+    const std::filesystem::path longPath =
+        dir.path() / std::string(200, 'a') / std::string(200, 'b');
+    std::filesystem::create_directories(longPath);
     mkfifo((dir.path() / "fifo.mp4").c_str(), 0600);
     std::filesystem::create_directory(dir.path() / "folder.mp4");
     struct Case {
@@ -156,7 +158,7 @@ TEST(MP4FileParser, OpenChecksTheNameBeforeTheFile) {
         {dir.path() / "missing.mp4", false},
         {dir.path() / "fifo.mp4", false},  // refused without waiting for a writer
         {dir.path() / "folder.mp4", false},
-        {dir.path() / (longName + ".mp4"), false},
+        {WriteBytes(longPath / "clip.mp4", file), true},  // paths are not held to 255 bytes
     };
     for (const Case& c : cases) {
         MP4FileParser parser;

@@ -184,6 +184,21 @@ TEST_F(RecordingCommands, CutIsFlushedBeforeItIsNamedAndItsFolderAfter) {
     EXPECT_TRUE(std::any_of(naming + 1, calls.end(), flushed)) << "no flush after:\n" << *naming;
 }
 
+// A recording is listed whatever the length of its path.
+TEST_F(RecordingCommands, ScanListsRecordingsWhosePathIsLong) {
+    fs::path folder = work_.path();
+    for (const char letter : {'a', 'b', 'c'}) {
+        folder /= std::string(120, letter);
+    }
+    fs::create_directories(folder);
+    const fs::path recording = folder / "REC_20240502_081000_FR.mp4";
+    fs::copy_file(*recording_, recording);
+    ASSERT_GT(recording.string().size(), 400u);
+    const ToolRun run = RunTool("scan " + Quote(work_.path().string()));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find(recording.string()), std::string::npos) << run.out;
+}
+
 // Box types come from the file: an escape sequence or a NUL in one reaches the terminal escaped,
 // and the message goes on after it.
 TEST_F(RecordingCommands, BytesFromTheFileAreEscapedInMessages) {
