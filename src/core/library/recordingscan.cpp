@@ -8,7 +8,6 @@
 #include <chrono>
 #include <climits>
 #include <ctime>
-#include <set>
 #include <system_error>
 
 namespace recordingscan {
@@ -108,49 +107,6 @@ std::optional<DateTime> LastWriteTime(const fs::path& path) {
 
 bool HasRecordingExtension(std::string_view name) {
     return name.ends_with("mp4");
-}
-
-std::vector<std::string> ScanFolder(const fs::path& folder) {
-    std::vector<std::string> found;
-    std::set<fs::path> visited;
-    const auto enter = [&visited](const fs::path& path) {
-        std::error_code error;
-        const fs::path canonical = fs::canonical(path, error);
-        return !error && visited.insert(canonical).second;
-    };
-    // Explicit stack of open folders instead of recursion: the depth of a folder tree is not
-    // ours to bound, the stack of the thread is.
-    std::vector<fs::directory_iterator> open;
-    const auto push = [&open, &enter](const fs::path& path) {
-        std::error_code error;
-        fs::directory_iterator entries(path, error);
-        if (!error && enter(path)) {
-            open.push_back(std::move(entries));
-        }
-    };
-    push(folder);
-    while (!open.empty()) {
-        fs::directory_iterator& entries = open.back();
-        if (entries == fs::directory_iterator()) {
-            open.pop_back();
-            continue;
-        }
-        const fs::directory_entry entry = *entries;
-        std::error_code error;
-        entries.increment(error);
-        if (error) {
-            entries = fs::directory_iterator();  // an unreadable rest of the folder ends it
-        }
-        const fs::path path = entry.path();
-        const std::string name = path.filename().string();
-        std::error_code typeError;
-        if (entry.is_directory(typeError) && name.find('.') == std::string::npos) {
-            push(path);  // may invalidate `entries`; the loop takes the back again
-        } else if (HasRecordingExtension(name)) {
-            found.push_back(path.string());
-        }
-    }
-    return found;
 }
 
 std::optional<DateTime> ParseNameTime(std::string_view fileName) {

@@ -184,6 +184,32 @@ TEST_F(RecordingCommands, CutIsFlushedBeforeItIsNamedAndItsFolderAfter) {
     EXPECT_TRUE(std::any_of(naming + 1, calls.end(), flushed)) << "no flush after:\n" << *naming;
 }
 
+// The scan of a chain of nested folders costs the same for every folder, however deep: twice
+// the depth, about twice the system calls (the walk used to resolve each folder's whole path,
+// which made 3,000 levels take minutes). The recording at the bottom is listed.
+TEST_F(RecordingCommands, ScanCostsTheSameForEveryFolderDepth) {
+    const auto callsToScan = [&](int depth) {
+        const fs::path chain = work_.path() / ("chain" + std::to_string(depth));
+        fs::path folder = chain;
+        for (int level = 0; level < depth; ++level) {
+            folder /= "d";
+        }
+        fs::create_directories(folder);
+        fs::copy_file(*recording_, folder / "REC_20240502_081000_FR.mp4");
+        const fs::path trace = work_.path() / "trace";
+        const ToolRun run = RunTool("scan " + Quote(chain.string()), "",
+                                    "strace -f -qq -o " + Quote(trace.string()) + " ");
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find("\"index\": 1"), std::string::npos) << depth << run.out;
+        const std::string calls = ReadFile(trace);
+        return std::count(calls.begin(), calls.end(), '\n');
+    };
+    const auto shallow = callsToScan(100);
+    const auto deep = callsToScan(200);
+    EXPECT_LT(deep, shallow * 22 / 10)
+        << shallow << " system calls for 100 levels, " << deep << " for 200";
+}
+
 // A recording is listed whatever the length of its path.
 TEST_F(RecordingCommands, ScanListsRecordingsWhosePathIsLong) {
     fs::path folder = work_.path();
