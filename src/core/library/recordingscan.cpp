@@ -77,12 +77,13 @@ void ReadTimeText(std::string_view text, DateTime& time) {
 }
 
 // A date and time that exists: the range of an automation date (years 100 to 9999) and a real
-// day of a real month.
+// day of a real month. The day is bounded first: the calendar type keeps it in one byte, where
+// day 260 would pass as the 4th.
 bool IsValid(const DateTime& time) {
     using namespace std::chrono;
     if (time.year < 100 || time.year > 9999 || time.month < 1 || time.month > 12 || time.day < 1 ||
-        time.hour < 0 || time.hour > 23 || time.minute < 0 || time.minute > 59 || time.second < 0 ||
-        time.second > 59) {
+        time.day > 31 || time.hour < 0 || time.hour > 23 || time.minute < 0 || time.minute > 59 ||
+        time.second < 0 || time.second > 59) {
         return false;
     }
     return year_month_day{year{time.year}, month{static_cast<unsigned>(time.month)},
