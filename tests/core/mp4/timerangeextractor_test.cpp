@@ -199,4 +199,31 @@ TEST_F(CutFixtureTest, FailedWriteLeavesNothing) {
     EXPECT_EQ(Names(dir_.path()), std::set<std::string>{"source.mp4"});
 }
 
+// A track the walk of the movie box cannot reach (here the metadata track, behind a broken box
+// header) would be missing from the cut: the source is refused rather than cut without it.
+TEST_F(CutFixtureTest, RefusesAMovieBoxWhoseTracksCannotAllBeRead) {
+    const mp4test::Bytes whole = CutSource::Build();
+    const std::string text(whole.begin(), whole.end());
+    const std::size_t metadataTrack = text.find("trak", text.find("trak") + 4) - 4;
+    const struct {
+        const char* name;
+        std::size_t at;
+        mp4test::Bytes header;
+    } cases[] = {
+        {"size 0", metadataTrack, mp4test::U32(0)},
+        {"size 7", metadataTrack, mp4test::U32(7)},
+        {"no type", metadataTrack + 4, {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mp4test::Bytes broken = whole;
+        std::copy(c.header.begin(), c.header.end(), broken.begin() + static_cast<long>(c.at));
+        WriteFile(source_, broken);
+        std::string error;
+        EXPECT_FALSE(ExtractTimeRange(source_, 0, 2, output_, error));
+        EXPECT_NE(error.find("a track there could not be kept"), std::string::npos) << error;
+        EXPECT_EQ(Names(dir_.path()), std::set<std::string>{"source.mp4"});
+    }
+}
+
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <functional>
 #include <sstream>
 
@@ -171,6 +173,51 @@ TEST_F(ViewerOptionsTest, UnwritableFileIsReportedAndOptionsStay) {
     ViewerOptions options = ViewerOptions::OpenOptions(file);
     EXPECT_EQ(options.playValue, 5);
     EXPECT_FALSE(options.SaveOptions(file));
+}
+
+// A FIFO named option.ini would keep the viewer waiting for a writer on every read and save; it
+// and a folder are neither read nor replaced, and the options keep their defaults.
+TEST_F(ViewerOptionsTest, NameThatIsNoRegularFileIsNeitherReadNorWritten) {
+    const struct {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+        bool (*stays)(const std::filesystem::path&);
+    } cases[] = {
+        {"FIFO", [](const auto& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+         [](const auto& path) { return std::filesystem::is_fifo(path); }},
+        {"folder", [](const auto& path) { std::filesystem::create_directory(path); },
+         [](const auto& path) { return std::filesystem::is_directory(path); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(file);
+        c.make(file);
+        ViewerOptions options = ViewerOptions::OpenOptions(file);
+        EXPECT_EQ(options.rootDirectory, "CL_KORVANE");
+        EXPECT_EQ(options.continuousDirectory, "MP4_INFINITE");
+        options.playValue = 9;
+        EXPECT_FALSE(options.SaveOptions(file));
+        EXPECT_TRUE(c.stays(file));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+    }
+}
+
+TEST_F(ViewerOptionsTest, LinkedFileIsReadAndReplacedThroughTheLink) {
+    const std::filesystem::path real = dir.path() / "kept" / "options.ini";
+    WriteFile(real, "[OPTION]\nPLAY_VALUE=8\nCUSTOM=mine\n");
+    std::filesystem::permissions(real, std::filesystem::perms(0600));
+    std::filesystem::create_symlink("kept/options.ini", file);
+    ViewerOptions options = ViewerOptions::OpenOptions(file);
+    EXPECT_EQ(options.playValue, 8);
+    options.useLog = true;
+    ASSERT_TRUE(options.SaveOptions(file));
+    EXPECT_EQ(std::filesystem::read_symlink(file), "kept/options.ini");
+    const std::string text = ReadFile(real);
+    EXPECT_NE(text.find("CUSTOM=mine"), std::string::npos) << text;
+    EXPECT_NE(text.find("USE_LOG=TRUE"), std::string::npos) << text;
+    struct stat status {};
+    ASSERT_EQ(::stat(real.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
 }
 
 }  // namespace
