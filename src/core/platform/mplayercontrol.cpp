@@ -144,7 +144,9 @@ std::vector<std::string> MplayerControl::Arguments(const std::filesystem::path& 
                                           std::to_string(volume),
                                           "-ss",
                                           std::string(startText)};
-    arguments.push_back(std::filesystem::absolute(recording).string());
+    std::error_code ignored;  // the path as given then
+    const std::filesystem::path absolute = std::filesystem::absolute(recording, ignored);
+    arguments.push_back((absolute.empty() ? recording : absolute).string());
     return arguments;
 }
 
