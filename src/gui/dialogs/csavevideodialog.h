@@ -33,9 +33,9 @@ struct SaveRangeChoice {
 // start always before the end), and the labels show both times and the length of what will be
 // saved. OK asks for a folder and names the copy; the caller saves it.
 //
-// Usage: construct with the recording (its metadata read) and the folder the picker starts in;
-// exec(); after Accepted read choice(). However the dialog ends (OK, Cancel, Escape, the close
-// box, or its destruction) both players end with it. GUI thread only.
+// Usage: construct with the recording (its metadata read; it must outlive the dialog) and the
+// folder the picker starts in; exec(); after Accepted read choice(). However the dialog ends (OK,
+// Cancel, Escape, the close box, or its destruction) both players end with it. GUI thread only.
 class CSaveVideoDialog : public QDialog {
     Q_OBJECT
 
