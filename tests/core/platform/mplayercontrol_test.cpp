@@ -27,6 +27,13 @@ bool InProcessTable(pid_t pid) {
     return std::filesystem::exists("/proc/" + std::to_string(pid));
 }
 
+// Whether `pid` has ended and waits to be reaped.
+bool HasEnded(pid_t pid) {
+    const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t name = stat.rfind(')');
+    return name != std::string::npos && stat.compare(name, 3, ") Z") == 0;
+}
+
 // Sets PATH for one test.
 class PathOverride {
 public:
@@ -132,10 +139,12 @@ TEST(MplayerControl, CommandsToAnEndedPlayerFailQuietly) {
     player.SetPlayer(mplayer);
     ASSERT_TRUE(player.Launch(dir.path() / "missing.mp4", "00:00:00", 10)) << player.Error();
     const pid_t pid = player.ProcessId();
-    EXPECT_GT(pid, 0);
-    EXPECT_TRUE(WaitUntil([&] { return !player.Running(); }));
+    ASSERT_GT(pid, 0);
+    // Ended, and not yet reaped: the control has not noticed.
+    EXPECT_TRUE(WaitUntil([&] { return HasEnded(pid); }));
     EXPECT_FALSE(player.PausedSeek(1));
     EXPECT_FALSE(player.SendCommand("pause"));
+    EXPECT_FALSE(player.Running());
     EXPECT_FALSE(InProcessTable(pid));
     player.Stop();
 }
