@@ -268,9 +268,9 @@ bool TimeRangeCut::ReadMovie() {
 bool TimeRangeCut::ChooseSamples(std::int64_t startSeconds, std::int64_t endSeconds) {
     std::uint64_t kept = 0;
     for (TrackCut& track : tracks_) {
-        const std::uint32_t first = track.source.SampleIndexAt(std::min(startSeconds, kMaxSeconds));
+        const std::uint32_t first = track.source.CutStartAt(std::min(startSeconds, kMaxSeconds));
         const std::uint32_t end = track.source.SampleIndexAt(std::min(endSeconds, kMaxSeconds) + 1);
-        track.range = {first, end - first};
+        track.range = {first, end > first ? end - first : 0};
         kept += track.range.count;
     }
     if (kept == 0) {
