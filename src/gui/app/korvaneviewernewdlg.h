@@ -55,6 +55,8 @@ public:
     // The toolbar's commands.
     void OnBnClickedOpenVideoBtn();
     void OnBnClickedOptionBtn();
+    // Saves a time range of the current recording (Ctrl+S reaches it in any state).
+    void OnBnClickedVideoRecordBtn();
     void OnBnClickedHelpBtn();
     // Moves the window between the normal and the video-only layout.
     void OnBnClickedVideoMaximizeBtn();
@@ -92,7 +94,9 @@ private:
     bool HandleKey(int key, Qt::KeyboardModifiers modifiers);
     void LayoutPanes();
     void ShowToolbar(bool show);
-    void EnableRecordingCommands(bool enable);  // GUI thread
+    // Capture, save and print follow playback: enabled while a recording plays or is paused
+    // and its command is there. GUI thread.
+    void EnableRecordingCommands(bool enable);
     void PostSliderInterval();
     // Builds the recordings of the chosen folders and files with the loading notice up, shows
     // the loader's messages, and publishes the recordings; true when any resulted.
