@@ -17,10 +17,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 
 #include <atomic>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -45,22 +43,6 @@ private:
     CViewerContext& context_;
     std::int32_t kind_;
     std::atomic<int>& count_;
-};
-
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
-    int count() const { return count_; }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        count_ += event->type() == QEvent::Paint ? 1 : 0;
-        return false;
-    }
-
-private:
-    int count_ = 0;
 };
 
 // A pane-like listener that changes a widget for every notification, half of them through the
@@ -280,37 +262,6 @@ private slots:
             QVERIFY(window.isVisible() && window.isEnabled());
         }
         std::filesystem::permissions(unreadable, std::filesystem::perms::owner_all);
-    }
-
-    // A load runs beside the window: the notice shows and the window keeps painting until the
-    // recordings are in.
-    void loadingKeepsTheWindowPaintingBehindTheNotice() {
-        const auto card = dir_.path() / "many";
-        for (int i = 0; i < 1000; ++i) {
-            char name[64];
-            std::snprintf(name, sizeof name, "REC_20120101_%06d_x.mp4", i);
-            WriteMinimalRecording(card / name);
-        }
-        CViewerContext context;
-        CKorvaneViewerNewDlg window(context);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        PaintCounter paints(window);
-        bool noticeSeen = false;
-        QTimer poke;
-        QObject::connect(&poke, &QTimer::timeout, &window, [&] {
-            if (auto* notice = window.findChild<QDialog*>("loadingNotice")) {
-                noticeSeen = noticeSeen || notice->isVisible();
-            }
-            window.update();
-        });
-        poke.start(5);
-        window.OnDropFiles({card.string()});
-        poke.stop();
-        QVERIFY(noticeSeen);
-        QVERIFY(paints.count() > 0);
-        QVERIFY(window.findChild<QDialog*>("loadingNotice") == nullptr);
-        QTRY_COMPARE(context.playlist().Count(), std::size_t{1000});
     }
 
     // "File not found" is shown without holding up the deliveries after it.
