@@ -19,7 +19,7 @@ public:
     static std::filesystem::path DefaultOptionFilePath();
 
     void LoadOptions(const std::filesystem::path& optionFilePath);
-    // Writes all eight keys in their order; other keys stay. Returns false when the file could
+    // Writes all nine keys in their order; other keys stay. Returns false when the file could
     // not be written (the options stay in memory).
     bool SaveOptions(const std::filesystem::path& optionFilePath) const;
 
@@ -32,4 +32,11 @@ public:
     std::int32_t playValue = 5;
     std::int32_t logLevel = 3;
     std::int32_t logType = 3;
+
+    // The map pane's tile address ("MAP" / TILE_URL): an http or https address with the
+    // placeholders {z}, {x} and {y} (and optionally {s}); anything else reads as the default.
+    static constexpr const char* kDefaultMapTileUrl =
+        "https://tile.openstreetmap.org/{z}/{x}/{y}.png";
+    static bool IsMapTileUrl(const std::string& text);
+    std::string mapTileUrl = kDefaultMapTileUrl;
 };
