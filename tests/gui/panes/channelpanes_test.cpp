@@ -5,7 +5,9 @@
 #include "gui/panes/firstchannelvideopane.h"
 #include "gui/panes/secondchannelvideopane.h"
 #include "testsupport/screenshots.h"
+#include "testsupport/shellstandin.h"
 #include "testsupport/tempdir.h"
+#include "testsupport/timeout.h"
 
 #include <QImage>
 #include <QTest>
@@ -14,58 +16,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 namespace {
 
-struct Notification {
-    std::int32_t kind;
-    float position;
-    std::int32_t index;
-};
-
-// Stands in for the main window, the first listener: follows the index, has the metadata
-// read, and records every notification in delivery order.
-class ShellStandIn : public IListener {
-public:
-    explicit ShellStandIn(CViewerContext& context) : context_(context) {
-        context_.AddListener(*this);
-    }
-    ~ShellStandIn() override { context_.RemoveListener(*this); }
-
-    void update(std::int32_t kind, const VideoMessageData& data) override {
-        if (kind == CHANGE_VIDEO_INDEX) {
-            context_.playlist().SetCurrentIndex(static_cast<std::uint32_t>(data.index));
-        } else if (kind == CREATE_VIDEO_METADATA) {
-            context_.playlist().LoadCurrentMetadata();
-        }
-        std::lock_guard lock(lock_);
-        received_.push_back({kind, data.position, data.index});
-    }
-
-    std::vector<Notification> received() const {
-        std::lock_guard lock(lock_);
-        return received_;
-    }
-    std::vector<std::int32_t> kinds() const {
-        std::vector<std::int32_t> kinds;
-        for (const Notification& n : received()) {
-            kinds.push_back(n.kind);
-        }
-        return kinds;
-    }
-    void clear() {
-        std::lock_guard lock(lock_);
-        received_.clear();
-    }
-
-private:
-    CViewerContext& context_;
-    mutable std::mutex lock_;  // guards received_
-    std::vector<Notification> received_;
-};
+using testsupport::Notification;
+using testsupport::ShellStandIn;
+using testsupport::Timeout;
 
 // Whether `kinds` holds `sequence` as consecutive entries.
 bool ContainsRun(const std::vector<std::int32_t>& kinds, const std::vector<std::int32_t>& run) {
@@ -74,13 +32,6 @@ bool ContainsRun(const std::vector<std::int32_t>& kinds, const std::vector<std::
 
 std::size_t Count(const std::vector<std::int32_t>& kinds, std::int32_t kind) {
     return static_cast<std::size_t>(std::count(kinds.begin(), kinds.end(), kind));
-}
-
-// A waiting time, stretched by KORVANE_TEST_TIMEOUT_SCALE for slow runs (sanitizers).
-int Timeout(int milliseconds) {
-    const char* scale = std::getenv("KORVANE_TEST_TIMEOUT_SCALE");
-    const int factor = scale != nullptr ? std::atoi(scale) : 1;
-    return milliseconds * std::max(factor, 1);
 }
 
 // Position reports since the latest opening of a recording.
@@ -157,13 +108,7 @@ struct Viewer {
         context.Shutdown();
     }
 
-    void Start(std::int32_t index) {
-        VideoMessageData data;
-        data.index = index;
-        context.PostVideoMessage(CHANGE_VIDEO_INDEX, data);
-        context.PostVideoMessage(LOAD_VIDEO_MEDIA);
-        context.PostVideoMessage(NEW_VIDEO_PLAY);
-    }
+    void Start(std::int32_t index) { shell.Start(index); }
 
     CViewerContext context;
     ShellStandIn shell;
