@@ -51,7 +51,7 @@ QSize CMyBitmapButton::sizeHint() const {
 }
 
 const QPixmap& CMyBitmapButton::CurrentPixmap() const {
-    if (isDown() && !selected_.isNull()) {
+    if ((isDown() || isChecked()) && !selected_.isNull()) {
         return selected_;
     }
     if (hasFocus() && !focused_.isNull()) {

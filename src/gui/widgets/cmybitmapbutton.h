@@ -4,8 +4,9 @@
 #include <QImage>
 #include <QPixmap>
 
-// A push button drawn from up to four bitmaps: normal, selected (held down), focused and
-// disabled. A state without a bitmap of its own shows the normal one.
+// A push button drawn from up to four bitmaps: normal, selected (held down, or checked when the
+// button is checkable), focused and disabled. A state without a bitmap of its own shows the
+// normal one.
 class CMyBitmapButton : public QAbstractButton {
     Q_OBJECT
 
@@ -24,10 +25,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-
-private:
+    // The bitmap of the button's present state.
     const QPixmap& CurrentPixmap() const;
 
+private:
     QPixmap normal_;
     QPixmap selected_;
     QPixmap focused_;
