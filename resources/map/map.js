@@ -29,8 +29,9 @@
 
     const counts = { tilesLoaded: 0, tilesFailed: 0, positions: 0 };
     const tiles = query.get('tiles');
+    let layer = null;
     if (tiles) {
-        L.tileLayer(tiles, {
+        layer = L.tileLayer(tiles, {
             maxZoom: 19,
             attribution: escapeHtml(query.get('attribution') || ''),
         })
@@ -39,8 +40,12 @@
             })
             .on('tileerror', function () {
                 counts.tilesFailed += 1;
-            })
-            .addTo(map);
+            });
+        // Tiles come once the page itself has loaded: a slow or silent tile server must not
+        // hold up the page, which shows the route and the car without them.
+        window.addEventListener('load', function () {
+            layer.addTo(map);
+        });
     }
 
     let marker = null;
@@ -181,6 +186,7 @@
         return {
             tilesLoaded: counts.tilesLoaded,
             tilesFailed: counts.tilesFailed,
+            tilesLoading: layer !== null && layer.isLoading(),
             positions: counts.positions,
             marker: at === null ? null : [at.lat, at.lng],
             markerInView: at !== null && map.getBounds().contains(at),
