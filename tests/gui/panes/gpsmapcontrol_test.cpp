@@ -6,6 +6,7 @@
 #include "core/bus/viewercontext.h"
 #include "core/library/mp4fileloader.h"
 #include "core/model/recordinginfo.h"
+#include "gui/panes/connectioncheck.h"
 #include "gui/panes/mapbrowser.h"
 #include "gui/panes/mapindicator.h"
 #include "testsupport/browserenvironment.h"
@@ -17,7 +18,9 @@
 #include "testsupport/timeout.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
+#include <QLabel>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -348,6 +351,54 @@ private slots:
         QVERIFY(host.State()["zoom"].toInt() > 0);
     }
 
+    // The connection check waits for the network on its own: a tile server that accepts and
+    // never answers holds up neither the bus nor the window.
+    void theConnectionCheckNeverHoldsUpTheBus() {
+        QTcpServer silent;  // accepts connections, answers nothing
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        Host host("http://127.0.0.1:" + std::to_string(silent.serverPort()) + "/{z}/{x}/{y}.png");
+        QSignalSpy checked(host.pane, &GPSMapControl::connectionChecked);
+        QVERIFY(host.PageLoaded());
+        host.Open(recordings_[0]);  // its metadata starts another check
+        host.Position(0.5f);
+        QVERIFY(host.WaitFor([&] { return host.shell.Count(VIDEO_FRAME_POSITION_CHANGED) == 1; },
+                             1000));
+        QVERIFY(host.WaitFor([&] { return host.State()["positions"].toInt() == 1; }, 2000));
+        QVERIFY(checked.isEmpty());  // still waiting for the silent server
+        QVERIFY(host.WaitFor([&] { return !checked.isEmpty(); }, 3 * ConnectionCheck::kTimeoutMs));
+        QVERIFY(!host.pane->online());
+    }
+
+    // What assistive technology reads: the button by its text with the tool tip as its
+    // description, the labels by their texts, the indicators by theirs.
+    void theMapIsReadable() {
+        TileServer tiles;
+        Host host(tiles.urlTemplate());
+        const auto read = [](QObject* object, QAccessible::Text text = QAccessible::Name) {
+            return QAccessible::queryAccessibleInterface(object)->text(text);
+        };
+        QAbstractButton* popup = host.pane->popupButton();
+        QCOMPARE(read(popup), QString::fromStdString(usertexts::Text(270)));
+        QCOMPARE(read(popup, QAccessible::Description),
+                 QString::fromStdString(usertexts::Text(274)));
+        QCOMPARE(read(host.pane->noGpsIndicator()), QString::fromStdString(usertexts::Text(272)));
+        QCOMPARE(read(host.pane->noConnectionIndicator()),
+                 QString::fromStdString(usertexts::Text(273)));
+        QVERIFY(host.PageLoaded());
+        host.Open(recordings_[0]);
+        host.Position(0.5f);
+        QVERIFY(host.WaitFor([&] { return host.pane->latitudeText() != "-"; }));
+        auto* value = host.pane->findChild<QLabel*>("latitudeValue");
+        QCOMPARE(read(value), host.pane->latitudeText());
+        // The name labels the value.
+        const auto relations =
+            QAccessible::queryAccessibleInterface(host.pane->findChild<QLabel*>("latitudeName"))
+                ->relations();
+        QCOMPARE(relations.size(), 1);
+        QCOMPARE(relations.front().first->object(), value);
+        QVERIFY(relations.front().second.testFlag(QAccessible::Labelled));
+    }
+
     // Pictures of the pane for a person to look at: online, offline and without GPS data, in
     // English and in Korean.
     void screenshots() {
@@ -364,8 +415,10 @@ private slots:
                 QVERIFY(host.WaitFor([&] { return host.State()["routePoints"].toInt() > 0; }));
                 host.Position(0.4f);
                 QVERIFY(host.WaitFor([&] {
-                    return host.State()["positions"].toInt() == 1 && !checked.isEmpty() &&
-                           (!online || host.State()["tilesLoaded"].toInt() > 4);
+                    const QVariantMap state = host.State();
+                    return state["positions"].toInt() == 1 && !checked.isEmpty() &&
+                           (!online ||
+                            (state["tilesLoaded"].toInt() > 0 && !state["tilesLoading"].toBool()));
                 }));
                 QVERIFY(
                     host.Screenshot((online ? "map-pane-online" : "map-pane-offline") + suffix));
