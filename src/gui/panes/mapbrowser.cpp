@@ -52,8 +52,8 @@ MapBrowser::MapBrowser(const QString& pagePath, const MapTileSource& tiles, QWid
     : QWebEngineView(parent),
       pagePath_(pagePath),
       tiles_(tiles),
-      profile_(std::make_unique<QWebEngineProfile>(kProfileName)),
-      filter_(pagePath, tiles) {
+      filter_(pagePath, tiles),
+      profile_(std::make_unique<QWebEngineProfile>(kProfileName)) {
     profile_->setHttpUserAgent(MapTileSource::kUserAgent);
     profile_->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
     profile_->setHttpCacheMaximumSize(kCacheBytes);

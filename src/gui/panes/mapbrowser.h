@@ -53,8 +53,8 @@ private:
 
     const QString pagePath_;
     const MapTileSource tiles_;
+    MapRequestFilter filter_;                     // outlives the profile that consults it
     std::unique_ptr<QWebEngineProfile> profile_;  // outlives the page (see the destructor)
-    MapRequestFilter filter_;
     bool loaded_ = false;
     QString waitingRoute_;     // the last showRoute call made before the page loaded
     QString waitingPosition_;  // the last positionChange call made before the page loaded
