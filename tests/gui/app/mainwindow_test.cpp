@@ -80,6 +80,11 @@ private slots:
     void initTestCase() {
         previous_ = std::filesystem::current_path();
         std::filesystem::current_path(dir_.path());
+        card_ = dir_.path() / "card";
+        const std::string command = std::string(KORVANE_MAKE_SAMPLE_CARD) +
+                                    " --count 4 --duration 3 --resolution 160x96 --no-extras " +
+                                    card_.string() + " > /dev/null";
+        QCOMPARE(std::system(command.c_str()), 0);
     }
     void cleanupTestCase() { std::filesystem::current_path(previous_); }
 
@@ -149,7 +154,7 @@ private slots:
         for (const auto& [name, command] : commands) {
             QVERIFY2(!enabled(name), name);
         }
-        context.PostVideoMessage(NEW_VIDEO_PLAY);
+        window.OnDropFiles({card_.string()});  // plays its first recording
         for (const auto& [name, command] : commands) {
             QTRY_COMPARE(enabled(name), window.IsCommandAvailable(command));
         }
@@ -163,11 +168,7 @@ private slots:
     // window, first on the bus, moves them into the playlist, makes the first current and
     // reads its metadata when channel 1 asks.
     void dropLoadsIntoThePlaylist() {
-        const auto card = dir_.path() / "card";
-        const std::string command = std::string(KORVANE_MAKE_SAMPLE_CARD) +
-                                    " --count 4 --duration 3 --resolution 160x96 --no-extras " +
-                                    card.string() + " > /dev/null";
-        QCOMPARE(std::system(command.c_str()), 0);
+        const auto& card = card_;
         const auto loose = dir_.path() / "loose.mp4";
         std::filesystem::path first;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(card)) {
@@ -252,7 +253,7 @@ private slots:
                                ? std::string()
                                : std::filesystem::path(current->path).parent_path().string();
                 };
-                QTRY_COMPARE(currentFolder(), c.name);
+                QTRY_VERIFY2(currentFolder() == c.name, c.name.c_str());
                 continue;
             }
             QVERIFY2(box != nullptr, c.name.c_str());
@@ -339,6 +340,7 @@ private slots:
 private:
     TempDir dir_;
     std::filesystem::path previous_;
+    std::filesystem::path card_;  // a sample card of four short recordings
 };
 
 QTEST_MAIN(MainWindowTest)
