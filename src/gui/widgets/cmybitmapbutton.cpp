@@ -70,8 +70,8 @@ void CMyBitmapButton::paintEvent(QPaintEvent*) {
     if (!text().isEmpty()) {
         // Texts are drawn over the bitmap, so one bitmap serves every language.
         painter.setPen(isDown() || isChecked() || chosen_ ? skin::kSelectionText
-                       : isEnabled()       ? skin::kText
-                                           : skin::kDisabledText);
+                       : isEnabled()                      ? skin::kText
+                                                          : skin::kDisabledText);
         painter.drawText(rect().adjusted(0, 0, 0, -1), Qt::AlignCenter, text());
     }
 }

@@ -38,12 +38,13 @@ TEST_F(ViewerOptionsTest, MissingFileIsCreatedWithDefaultsInOrder) {
     EXPECT_EQ(options.playValue, 5);
     EXPECT_FALSE(options.useLog);
     const std::string cwd = std::filesystem::current_path().string();
-    EXPECT_EQ(ReadFile(file),
-              "[DIRECTORY]\nROOT_DIRECTORY=CL_KORVANE\nEVENT_DIRECTORY=MP4_EVENT\n"
-              "CONTINUOS_DIRECTORY=MP4_INFINITE\n\n\n[OPTION]\nSAVE_DIRECTORY=" +
-                  cwd +
-                  "\nPLAY_VALUE=5\nUSE_LOG=FALSE\nLOG_LEVEL=3\nLOG_TYPE=3\nSPEED_UNIT=KMH\n\n\n[MAP]\n"
-                  "TILE_URL=https://tile.openstreetmap.org/{z}/{x}/{y}.png\n");
+    EXPECT_EQ(
+        ReadFile(file),
+        "[DIRECTORY]\nROOT_DIRECTORY=CL_KORVANE\nEVENT_DIRECTORY=MP4_EVENT\n"
+        "CONTINUOS_DIRECTORY=MP4_INFINITE\n\n\n[OPTION]\nSAVE_DIRECTORY=" +
+            cwd +
+            "\nPLAY_VALUE=5\nUSE_LOG=FALSE\nLOG_LEVEL=3\nLOG_TYPE=3\nSPEED_UNIT=KMH\n\n\n[MAP]\n"
+            "TILE_URL=https://tile.openstreetmap.org/{z}/{x}/{y}.png\n");
 }
 
 // The map's tile address is handed to the map page: only a web address with the tile
