@@ -16,7 +16,8 @@
 class CViewerContext;
 class CButtonStyle;
 class CVideoPlayerPane;
-class QFrame;
+class GPSMapControl;
+class VideoListControl;
 class QLabel;
 class QMenu;
 
@@ -94,6 +95,9 @@ private:
     bool HandleKey(int key, Qt::KeyboardModifiers modifiers);
     void LayoutPanes();
     void ShowToolbar(bool show);
+    // The map (and its placeholder while the map floats) and the list, around the video-only
+    // layout.
+    void ShowSidePanes(bool show);
     // Capture, save and print follow playback: enabled while a recording plays or is paused
     // and its command is there. GUI thread.
     void EnableRecordingCommands(bool enable);
@@ -122,8 +126,8 @@ private:
     QMenu* fileMenu_ = nullptr;
     QImage titleBar_;
     CVideoPlayerPane* playerPane_ = nullptr;
-    QFrame* mapPane_ = nullptr;
-    QFrame* listPane_ = nullptr;
+    GPSMapControl* mapPane_ = nullptr;
+    VideoListControl* listPane_ = nullptr;
 
     std::mutex loadLock_;             // guards loadedRecordings_
     RecordingList loadedRecordings_;  // built by the last load, waiting for the bus

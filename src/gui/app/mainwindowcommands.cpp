@@ -12,6 +12,7 @@
 #include "gui/dialogs/csetupcontroller.h"
 #include "gui/dialogs/videocapturecommand.h"
 #include "gui/panes/cvideoplayerpane.h"
+#include "gui/panes/gpsmapcontrol.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -67,6 +68,8 @@ bool CKorvaneViewerNewDlg::IsCommandAvailable(ViewerCommand command) const {
         case ViewerCommand::FastForward:
         case ViewerCommand::Rewind:
             return playerPane_->positionSliderEnabled();
+        case ViewerCommand::MapPopup:
+            return context_.playlist().GetCurrentRecording() != nullptr;
         default:
             // Capture, save, print and the map's commands arrive with their panes and dialogs.
             return false;
@@ -101,6 +104,9 @@ void CKorvaneViewerNewDlg::RunCommand(ViewerCommand command) {
             break;
         case ViewerCommand::Close:
             close();
+            break;
+        case ViewerCommand::MapPopup:
+            mapPane_->OnBnClickedPopup();
             break;
         default:
             RunPlayerCommand(command);
@@ -161,8 +167,9 @@ bool CKorvaneViewerNewDlg::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) {
         return QWidget::eventFilter(watched, event);
     }
+    // The floating map is a window of its own, whose keys are the main window's too.
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (widget == nullptr || widget->window() != this) {
+    if (widget == nullptr || (widget->window() != this && widget->window() != mapPane_)) {
         return QWidget::eventFilter(watched, event);
     }
     const auto* key = static_cast<QKeyEvent*>(event);
