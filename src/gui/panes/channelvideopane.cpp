@@ -4,11 +4,38 @@
 #include "core/engine/vlcfunctionexecutor.h"
 #include "gui/base/accessiblerole.h"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QWindow>
 
 #include <filesystem>
 #include <system_error>
+
+namespace {
+
+// The window the engine draws into. The keyboard's events for it (X sends them to the window
+// under the pointer) go to its pane, so that the main window's keys work over the video too.
+class VideoSurfaceWindow : public QWindow {
+public:
+    explicit VideoSurfaceWindow(QWidget* keyTarget) : keyTarget_(keyTarget) {
+        setSurfaceType(QSurface::RasterSurface);
+    }
+
+protected:
+    bool event(QEvent* event) override {
+        const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+        if (key && keyTarget_ != nullptr) {
+            return QCoreApplication::sendEvent(keyTarget_, event);
+        }
+        return QWindow::event(event);
+    }
+
+private:
+    QPointer<QWidget> keyTarget_;
+};
+
+}  // namespace
 
 ChannelVideoPane::ChannelVideoPane(CViewerContext& context, QWidget* parent)
     : QWidget(parent), context_(context) {
@@ -17,8 +44,7 @@ ChannelVideoPane::ChannelVideoPane(CViewerContext& context, QWidget* parent)
     // The engine draws into a window of its own, embedded as a window container: a native child
     // widget would be misplaced and left unpainted once another pane (the map's browser) makes
     // the top-level window compose its contents with the GPU.
-    videoWindow_ = new QWindow;
-    videoWindow_->setSurfaceType(QSurface::RasterSurface);
+    videoWindow_ = new VideoSurfaceWindow(this);
     videoSurface_ = QWidget::createWindowContainer(videoWindow_, this);
     videoSurface_->setObjectName("videoSurface");
     videoSurface_->setFocusPolicy(Qt::NoFocus);
