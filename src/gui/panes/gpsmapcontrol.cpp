@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QOpenGLWidget>
 #include <QPainter>
 
 #include <memory>
@@ -64,15 +65,21 @@ GPSMapControl::GPSMapControl(CViewerContext& context, QWidget* ownerWindow,
     : CaptionedPane(Pick("Map", "지도"), ownerWindow),
       context_(context),
       active_(true),
-      ownerWindow_(ownerWindow) {
+      ownerWindow_(ownerWindow),
+      tileUrl_(tileUrl) {
     WriteLog(kClassName, "GPSMapControl", "GPSMapControl Create");
     setObjectName("mapPane");
     context_.AddListener(*this);
     WriteLog(kClassName, "OnInitDialog", "GPSMapControl Create");
     CreatePopupButton();
-    CreateMap(tileUrl);
+    // The browser, made once the window shows, has Qt compose the whole window on the GPU; a
+    // window made for plain drawing would then be re-created, losing the keyboard focus and
+    // its picture for a moment. This hidden GPU widget has the window made for that from the
+    // start.
+    auto* gpuHint = new QOpenGLWidget(this);
+    gpuHint->hide();
+    CreateIndicators();
     CreateLabels();
-    CheckConnectionAndLoadMap();
     ShowMap();
     popup_->setAccessibleName(Text(kZoomIn));
     CreatePlaceholder();
@@ -108,9 +115,7 @@ void GPSMapControl::CreatePopupButton() {
     connect(popup_, &QAbstractButton::clicked, this, &GPSMapControl::OnBnClickedPopup);
 }
 
-void GPSMapControl::CreateMap(const std::string& tileUrl) {
-    browser_ = new MapBrowser(DefaultPagePath(), MapTileSource::FromOption(tileUrl), this);
-    browser_->setObjectName("mapBrowser");
+void GPSMapControl::CreateIndicators() {
     check_ = new ConnectionCheck(this);
     connect(check_, &ConnectionCheck::finished, this, &GPSMapControl::OnConnectionChecked);
     noConnection_ = new MapIndicator(kNoConnectionPng, Text(kInternetNotConnect), this);
@@ -171,13 +176,15 @@ void GPSMapControl::LayoutControls() {
     const int w = width();
     const int h = height();
     popup_->setGeometry(w - 40, 2, 40, 35);
-    if (browser_ == nullptr) {
-        return;
+    if (!active_) {
+        return;  // the placeholder has nothing else
     }
-    browser_->setGeometry(2, 35, std::max(w - 4, 0), std::max(h - 65, 0));
+    const QRect map = MapArea();
+    if (browser_ != nullptr) {
+        browser_->setGeometry(map);
+    }
     noGps_->move((w - noGps_->width()) / 2, (h - noGps_->height()) / 2);
-    noConnection_->move(browser_->geometry().right() - noConnection_->width() - 6,
-                        browser_->y() + 6);
+    noConnection_->move(map.right() - noConnection_->width() - 6, map.y() + 6);
     // Along the bottom: each name with its value right after it, the longitude from the middle.
     const int y = h - 23;
     const auto place = [y](QLabel* name, QLabel* value, int x, int width) {
@@ -189,12 +196,43 @@ void GPSMapControl::LayoutControls() {
     place(longitudeName_, longitudeValue_, w / 2 + 2, w - w / 2 - 4);
 }
 
+QRect GPSMapControl::MapArea() const {
+    return QRect(2, 35, std::max(width() - 4, 0), std::max(height() - 65, 0));
+}
+
 void GPSMapControl::resizeEvent(QResizeEvent* event) {
     CaptionedPane::resizeEvent(event);
     LayoutControls();
 }
 
+void GPSMapControl::StartBrowser() {
+    if (!active_ || browser_ != nullptr) {
+        return;
+    }
+    browser_ = new MapBrowser(DefaultPagePath(), MapTileSource::FromOption(tileUrl_), this);
+    browser_->setObjectName("mapBrowser");
+    browser_->setFocusPolicy(Qt::NoFocus);
+    browser_->setVisible(mapShown_);
+    LayoutControls();
+    noGps_->raise();
+    check_->Start(browser_->tiles().CheckUrl());
+    browser_->LoadPage();
+    if (pendingRoute_ != nullptr) {
+        browser_->ShowRoute(*pendingRoute_);
+    }
+    if (pendingPosition_) {
+        browser_->PositionChange(pendingPosition_->first, pendingPosition_->second);
+    }
+    pendingRoute_.reset();
+    pendingPosition_.reset();
+    UpdateBadge();
+}
+
 void GPSMapControl::paintEvent(QPaintEvent* event) {
+    if (active_ && browser_ == nullptr && !browserQueued_) {
+        browserQueued_ = true;
+        QMetaObject::invokeMethod(this, &GPSMapControl::StartBrowser, Qt::QueuedConnection);
+    }
     CaptionedPane::paintEvent(event);
     if (floating_) {
         // A window without a caption: a frame sets it off from what lies behind it.
@@ -214,7 +252,11 @@ void GPSMapControl::update(std::int32_t kind, const VideoMessageData& data) {
         case VIDEO_FILES_OPENED:
             guithread::Post(this, [this] {
                 EnablePopup();
-                browser_->ResetMap();
+                pendingRoute_.reset();
+                pendingPosition_.reset();
+                if (browser_ != nullptr) {
+                    browser_->ResetMap();
+                }
             });
             break;
         case VIDEO_STOP:
@@ -294,13 +336,19 @@ void GPSMapControl::OnConnectionChecked(bool online) {
 }
 
 void GPSMapControl::ShowMap() {
+    mapShown_ = true;
     noGps_->hide();
-    browser_->show();
+    if (browser_ != nullptr) {
+        browser_->show();
+    }
     UpdateBadge();
 }
 
 void GPSMapControl::ShowNoGps() {
-    browser_->hide();
+    mapShown_ = false;
+    if (browser_ != nullptr) {
+        browser_->hide();
+    }
     noConnection_->hide();
     noGps_->show();
     noGps_->raise();
@@ -308,7 +356,7 @@ void GPSMapControl::ShowNoGps() {
 }
 
 void GPSMapControl::UpdateBadge() {
-    const bool show = connection_ == Connection::Offline && !browser_->isHidden();
+    const bool show = connection_ == Connection::Offline && mapShown_;
     noConnection_->setVisible(show);
     if (show) {
         noConnection_->raise();
@@ -316,12 +364,18 @@ void GPSMapControl::UpdateBadge() {
 }
 
 void GPSMapControl::ShowRoute(const std::vector<RoutePoint>& route) {
-    browser_->ShowRoute(route);
+    if (browser_ != nullptr) {
+        browser_->ShowRoute(route);
+    } else {
+        pendingRoute_ = std::make_shared<const std::vector<RoutePoint>>(route);
+    }
 }
 
 void GPSMapControl::ShowPosition(double latitude, double longitude) {
     if (browser_ != nullptr) {
         browser_->PositionChange(latitude, longitude);
+    } else {
+        pendingPosition_ = std::pair(latitude, longitude);
     }
 }
 

@@ -7,7 +7,10 @@
 #include <QPointer>
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CMyBitmapButton;
@@ -57,6 +60,10 @@ public:
     void OnBnClickedPopup();
     // Starts the connection check and loads the page unless it is shown already.
     void CheckConnectionAndLoadMap();
+    // Makes the browser and loads the page. The pane does it itself once it has first been
+    // painted, so that starting the browser engine never keeps the window from showing; what the
+    // pane was told to show meanwhile reaches the page then.
+    void StartBrowser();
 
     // map.htm where the viewer's run-time files are (RuntimeFileCandidates): the working
     // directory, beside the executable, or an installation's data folder.
@@ -68,7 +75,7 @@ public:
     bool online() const { return connection_ == Connection::Online; }
     // The inactive twin that fills the docked place while the pane floats; null for the twin.
     GPSMapControl* placeholder() const { return placeholder_; }
-    // Null for the placeholder, as are the indicators and the labels.
+    // Null for the placeholder, as are the indicators and the labels, and until StartBrowser.
     MapBrowser* browser() const { return browser_; }
     MapIndicator* noConnectionIndicator() const { return noConnection_; }
     MapIndicator* noGpsIndicator() const { return noGps_; }
@@ -98,7 +105,9 @@ private:
     GPSMapControl(CViewerContext& context, QWidget* ownerWindow, Inactive);
 
     void CreatePopupButton();
-    void CreateMap(const std::string& tileUrl);
+    void CreateIndicators();
+    // Where the browser goes (also before it exists).
+    QRect MapArea() const;
     void CreateLabels();
     void LayoutControls();
     void CreatePlaceholder();
@@ -125,7 +134,13 @@ private:
     // GUI thread:
     bool floating_ = false;
     bool ready_ = false;
+    bool browserQueued_ = false;  // StartBrowser is on its way
+    bool mapShown_ = true;        // the page, not "No GPS Data", is what the pane shows
     Connection connection_ = Connection::Unknown;
+    const std::string tileUrl_;
+    // What the page is to show once the browser exists.
+    std::shared_ptr<const std::vector<RoutePoint>> pendingRoute_;
+    std::optional<std::pair<double, double>> pendingPosition_;
     CMyBitmapButton* popup_ = nullptr;
     MapBrowser* browser_ = nullptr;
     ConnectionCheck* check_ = nullptr;

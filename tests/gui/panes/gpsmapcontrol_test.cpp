@@ -69,6 +69,9 @@ struct Host {
         pane = new GPSMapControl(context, &window, tiles);
         pane->setGeometry(kSlot);
         window.show();
+        // The pane makes its browser once it has been painted.
+        browserStarted =
+            QTest::qWaitFor([this] { return pane->browser() != nullptr; }, Timeout(10000));
     }
     ~Host() {
         context.StopRunning();
@@ -77,7 +80,8 @@ struct Host {
     }
 
     bool PageLoaded() const {
-        return QTest::qWaitFor([this] { return pane->browser()->pageLoaded(); }, Timeout(30000));
+        return browserStarted &&
+               QTest::qWaitFor([this] { return pane->browser()->pageLoaded(); }, Timeout(30000));
     }
     QVariantMap State() const { return Evaluate(pane->browser()->page(), "mapState()").toMap(); }
     // Publishes `recording` alone and opens it as channel 1 does: the metadata is read (by the
@@ -113,6 +117,7 @@ struct Host {
     ShellStandIn shell;
     QWidget window;
     GPSMapControl* pane;
+    bool browserStarted = false;
 };
 
 QString Degrees(double value) {
