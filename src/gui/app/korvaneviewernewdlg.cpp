@@ -64,6 +64,7 @@ void CKorvaneViewerNewDlg::OnInitDialog() {
     WriteSystemReport();
 
     titleBar_ = ResourceManager::Instance().LoadBitmap(108);
+    CreateReportCommands();
     CreatePanes();
     CreateToolbar();
     LayoutPanes();

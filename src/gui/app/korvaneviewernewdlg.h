@@ -17,6 +17,9 @@ class CViewerContext;
 class CButtonStyle;
 class CFirstChannelVideoPane;
 class CSecondChannelVideoPane;
+class CPrintControl;
+class ImageCapture;
+class ReportComposer;
 class QFrame;
 class QLabel;
 class QMenu;
@@ -55,6 +58,10 @@ public:
 
     // The toolbar's commands.
     void OnBnClickedOpenVideoBtn();
+    void OnBnClickedVideoCaptureBtn();
+    void OnBnClickedPrintBtn();
+    // File Print: composes the report and shows it in the preview window.
+    void OnFilePrint();
     void OnBnClickedOptionBtn();
     void OnBnClickedHelpBtn();
     // Moves the window between the normal and the video-only layout.
@@ -105,6 +112,7 @@ private:
     void PublishLoadedRecordings(RecordingList list);
     void ShowMessage(const QString& text);  // without waiting for the user
     void ShowHelp();
+    void CreateReportCommands();
 
     CViewerContext& context_;
     ViewerOptions options_;
@@ -122,6 +130,12 @@ private:
     QFrame* listPane_ = nullptr;
     CFirstChannelVideoPane* firstChannel_ = nullptr;  // children of playerPane_
     CSecondChannelVideoPane* secondChannel_ = nullptr;
+
+    ::ImageCapture* imageCapture_ = nullptr;  // children of this window
+    // Takes the report's map picture from the map pane (SetMapPictureSource) once it has one.
+    ReportComposer* reportComposer_ = nullptr;
+    CPrintControl* printControl_ = nullptr;
+    bool printAfterCompose_ = true;  // false while File Print composes for the preview
 
     std::mutex loadLock_;             // guards loadedRecordings_
     RecordingList loadedRecordings_;  // built by the last load, waiting for the bus

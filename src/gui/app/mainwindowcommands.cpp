@@ -45,9 +45,12 @@ bool CKorvaneViewerNewDlg::IsCommandAvailable(ViewerCommand command) const {
         case ViewerCommand::Help:
         case ViewerCommand::Close:
             return true;
+        case ViewerCommand::ImageCapture:
+        case ViewerCommand::Print:
+        case ViewerCommand::PrintPreview:
+            return recordingCommandsEnabled_;
         default:
-            // Capture, save, print, the player's and the map's commands arrive with their panes
-            // and dialogs.
+            // Save, the player's and the map's commands arrive with their panes and dialogs.
             return false;
     }
 }
@@ -77,6 +80,15 @@ void CKorvaneViewerNewDlg::RunCommand(ViewerCommand command) {
             break;
         case ViewerCommand::Close:
             close();
+            break;
+        case ViewerCommand::ImageCapture:
+            OnBnClickedVideoCaptureBtn();
+            break;
+        case ViewerCommand::Print:
+            OnBnClickedPrintBtn();
+            break;
+        case ViewerCommand::PrintPreview:
+            OnFilePrint();
             break;
         default:
             break;
