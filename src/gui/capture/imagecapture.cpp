@@ -110,8 +110,9 @@ void ImageCapture::Conclude(const QString& requested, const QStringList& files,
 }
 
 void ImageCapture::AskToOpenFolder(const QString& requested) {
+    // The path, then the question on a line of its own.
     auto* box = new QMessageBox(QMessageBox::Question, window_->windowTitle(),
-                                requested + QString::fromStdString(usertexts::Text(255)),
+                                requested + '\n' + QString::fromStdString(usertexts::Text(255)),
                                 QMessageBox::Yes | QMessageBox::No, window_);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setObjectName("captureSavedBox");
