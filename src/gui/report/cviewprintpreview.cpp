@@ -13,9 +13,11 @@
 #include <QMessageBox>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScreen>
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -35,7 +37,9 @@ CViewPrintPreview::CViewPrintPreview(ReportData report, QString pdfFolder, QWidg
     setObjectName("printPreview");
     setWindowTitle(kTitle);
     SetAccessibleRole(this, QAccessible::Window);
-    resize(900, 960);
+    // A page and a half tall where the screen allows, the status line always on it.
+    const QRect screen = owner->screen()->availableGeometry();
+    resize(std::min(900, screen.width()), std::min(960, screen.height()));
 
     printer_->setPageLayout(ReportPages::PageLayout());
     pages_ = new QPrintPreviewWidget(printer_.get(), this);
