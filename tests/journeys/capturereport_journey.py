@@ -11,69 +11,43 @@ Usage: capturereport_journey.py VIEWER MAKE_SAMPLE_CARD SCREENSHOT_FOLDER en|ko
 
 import glob
 import os
+import shutil
 import subprocess
 import sys
-import tempfile
 
 import pyatspi
 
 import atspidriver as drive
+import mainwindow_journey
 
 TEXTS = {
     "en": {"capture": "Image Capture", "no": "No", "preview": "Print Preview",
            "save_pdf": "Save as PDF…", "save_title": "Save as PDF", "close": "Close",
-           "saved": "Saved as "},
+           "saved": "Saved as ", "ok": "OK"},
     "ko": {"capture": "화면캡쳐", "no": "아니요", "preview": "인쇄 미리보기",
            "save_pdf": "PDF로 저장…", "save_title": "PDF로 저장", "close": "닫기",
-           "saved": "저장되었습니다: "},
+           "saved": "저장되었습니다: ", "ok": "확인"},
 }
 PREVIEW_TITLE = "Car Korvane Print Preview"
 
 
-class Journey:
+class Journey(mainwindow_journey.Journey):
+    """The main window's journey set-up (card, options, log, start); steps of its own."""
+
     def __init__(self, viewer, card_maker, screenshots, language):
-        self.viewer = viewer
-        self.screenshots = screenshots
-        self.language = language
+        super().__init__(viewer, card_maker, screenshots, language)
         self.texts = TEXTS[language]
-        self.work = tempfile.mkdtemp(prefix="korvane-journey-")
-        self.card = os.path.join(self.work, "card")
-        subprocess.run([card_maker, "--count", "2", "--duration", "20", "--resolution",
+        # Recordings long enough that the capture still finds the first one playing, however
+        # slow the machine: right after the next one starts, channel 2 has no picture yet.
+        shutil.rmtree(self.card)
+        subprocess.run([card_maker, "--count", "2", "--duration", "40", "--resolution",
                         "320x180", "--no-extras", self.card], check=True,
                        stdout=subprocess.DEVNULL)
-        with open(os.path.join(self.work, "option.ini"), "w", newline="") as options:
-            options.write("[OPTION]\r\nUSE_LOG=TRUE\r\nSAVE_DIRECTORY=%s\r\n" % self.work)
-        self.step = 0
-
-    def log_lines(self):
-        files = glob.glob(os.path.join(self.work, "LOG", "KorvaneViewer *.log"))
-        if not files:
-            return []
-        with open(files[0], "rb") as log:
-            text = log.read().decode("cp949", errors="replace")
-        return [line[19:] for line in text.split("\r\r\n")]
-
-    def expect_log(self, *texts):
-        for text in texts:
-            drive.wait_for("the log line " + text,
-                           lambda: any(line.endswith(text) for line in self.log_lines()))
 
     def picture(self, name):
         self.step += 1
         drive.screenshot(os.path.join(
             self.screenshots, "journey-report-%s-%d-%s.png" % (self.language, self.step, name)))
-
-    def run(self):
-        environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
-                           KORVANE_LANG=self.language)
-        process = subprocess.Popen([self.viewer, self.card], cwd=self.work, env=environment,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        try:
-            self.steps(process)
-        finally:
-            if process.poll() is None:
-                process.kill()
-                process.wait()
 
     def steps(self, process):
         app = drive.application(os.path.basename(self.viewer))
@@ -92,8 +66,12 @@ class Journey:
 
         # Capture, answer No: both channels' pictures are in CAM_CAPTURE, nothing opens.
         drive.press(capture)
-        no = drive.wait_find(app, "push button", self.texts["no"], timeout=20)
+        no = drive.wait_for("the capture's outcome", lambda: self.capture_outcome(app), 20)
         self.picture("captured")
+        if no.name != self.texts["no"]:
+            raise drive.JourneyError("the capture failed: " + " / ".join(
+                node.name for node in drive.descendants(app)
+                if node.getRoleName() == "label" and drive.showing(node)))
         drive.press(no)
         drive.wait_gone(app, "push button", self.texts["no"])
         self.expect_log("[OnBnClickedVideoCaptureBtn]\tVideo Capture Button Click",
@@ -141,6 +119,11 @@ class Journey:
                 capture_output=True, text=True).stdout.split())
         subprocess.run(["xdotool", "mousemove", "--window", window[0], "300", "400",
                         "click", "3"], check=True)
+
+    def capture_outcome(self, app):
+        """The No of the box that tells a saved capture, or the OK of one that tells a failure."""
+        return drive.find(app, "push button", self.texts["no"]) or \
+            drive.find(app, "push button", self.texts["ok"])
 
     @staticmethod
     def file_name_field(dialog):
