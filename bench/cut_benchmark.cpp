@@ -4,8 +4,10 @@
 // END+1 -i SOURCE -map 0 -c copy, and cp; the outputs are removed between rounds (not timed).
 // ffmpeg writes with its QuickTime muxer (-f mov): the MP4 muxer has no tag for the metadata
 // track and refuses to copy it, and both tools should copy the same three tracks.
-// The source stays in the page cache throughout. Prints the best time of each and, last, the
-// summary line.
+// The source stays in the page cache throughout. Every contender's output is on the device when
+// its time stops: korvane-tool cut flushes its file and folder itself, and the outputs of ffmpeg
+// and cp are flushed (file, then folder) inside their timed runs. Prints the best time of each
+// and, last, the summary line.
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -23,9 +25,24 @@ extern char** environ;
 
 namespace {
 
-// Runs `arguments` with standard output and error discarded; the wall time in milliseconds, or
-// a negative value when it fails.
-double TimeCommand(const std::vector<std::string>& arguments) {
+// Flushes the file `path` and then its folder to the device, as a cut does before it returns.
+bool Flush(const std::filesystem::path& path) {
+    for (const std::filesystem::path& target : {path, path.parent_path()}) {
+        const int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+        const bool flushed = fd >= 0 && ::fsync(fd) == 0;
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        if (!flushed) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Runs `arguments` with standard output and error discarded and, when `output` is given, flushes
+// it; the wall time in milliseconds, or a negative value when either fails.
+double TimeCommand(const std::vector<std::string>& arguments, const std::string& output = "") {
     std::vector<char*> argv;
     for (const std::string& argument : arguments) {
         argv.push_back(const_cast<char*>(argument.c_str()));
@@ -41,7 +58,7 @@ double TimeCommand(const std::vector<std::string>& arguments) {
     posix_spawn_file_actions_destroy(&actions);
     int status = 0;
     if (spawned != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0) {
+        WEXITSTATUS(status) != 0 || (!output.empty() && !Flush(output))) {
         return -1.0;
     }
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
@@ -88,11 +105,11 @@ int main(int argc, char** argv) {
             std::filesystem::copy_file(ours, copyFrom,
                                        std::filesystem::copy_options::overwrite_existing);
         }
-        const double ffmpeg =
-            TimeCommand({"ffmpeg", "-nostdin", "-v", "error", "-y", "-ss", std::to_string(start),
-                         "-to", std::to_string(end + 1), "-i", source, "-map", "0", "-c", "copy",
-                         "-f", "mov", theirs});
-        const double copy = TimeCommand({"cp", copyFrom, copied});
+        const double ffmpeg = TimeCommand(
+            {"ffmpeg", "-nostdin", "-v", "error", "-y", "-ss", std::to_string(start), "-to",
+             std::to_string(end + 1), "-i", source, "-map", "0", "-c", "copy", "-f", "mov", theirs},
+            theirs);
+        const double copy = TimeCommand({"cp", copyFrom, copied}, copied);
         if (cut < 0 || ffmpeg < 0 || copy < 0) {
             std::fprintf(stderr,
                          "cut_benchmark: a command failed (cut %.1f, ffmpeg %.1f, cp %.1f)\n", cut,

@@ -36,13 +36,22 @@ def wait_for(what, condition, timeout=15.0, interval=0.1):
 def application(name):
     def find():
         desktop = pyatspi.Registry.getDesktop(0)
+        # Without a running main loop the desktop's list of applications is not kept up to
+        # date: read it afresh every time.
+        desktop.clearCache()
         for index in range(desktop.childCount):
             app = desktop.getChildAtIndex(index)
             if app is not None and app.name == name:
                 return app
         return None
 
-    return wait_for("the application " + name, find, timeout=30)
+    try:
+        return wait_for("the application " + name, find, timeout=30)
+    except JourneyError:
+        desktop = pyatspi.Registry.getDesktop(0)
+        seen = [desktop.getChildAtIndex(i) for i in range(desktop.childCount)]
+        raise JourneyError("the application %s never joined the accessibility bus (seen: %s)"
+                           % (name, ", ".join(repr(app.name) for app in seen if app)))
 
 
 def descendants(node):
@@ -63,6 +72,20 @@ def find(root, role, name=None):
             if node.getState().contains(pyatspi.STATE_SHOWING):
                 return node
     return None
+
+
+def find_described(root, role, description):
+    """The first showing node with this role whose accessible description matches."""
+    for node in descendants(root):
+        if node.getRoleName() == role and node.description == description:
+            if node.getState().contains(pyatspi.STATE_SHOWING):
+                return node
+    return None
+
+
+def set_value(node, value):
+    """Sets a slider's value the way an assistive tool does."""
+    node.queryValue().currentValue = value
 
 
 def wait_find(root, role, name=None, timeout=15.0):

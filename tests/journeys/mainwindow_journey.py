@@ -18,9 +18,13 @@ import atspidriver as drive
 
 TEXTS = {
     "en": {"about": "About", "settings": "Settings", "settings_title": "Setting",
-           "cancel": "Cancel", "ok": "OK"},
+           "cancel": "Cancel", "ok": "OK", "open": "Open", "open_cancel": "Cancel", "all": "ALL",
+           "current_time": "Current time", "rate": "Playback rate", "graph": "Impulse G-Sensor",
+           "speed": "Speed", "selected_item": "Selected Item :"},
     "ko": {"about": "정보", "settings": "환경설정", "settings_title": "환경설정",
-           "cancel": "나가기", "ok": "확인"},
+           "cancel": "나가기", "ok": "확인", "open": "열기", "open_cancel": "취소",
+           "all": "모두", "current_time": "현재 시간", "rate": "재생 배속", "graph": "충격 센서",
+           "speed": "재생 속도", "selected_item": "선택된 파일 :"},
 }
 
 
@@ -65,10 +69,21 @@ class Journey:
     def run(self):
         environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                            KORVANE_LANG=self.language)
-        process = subprocess.Popen([self.viewer, self.card], cwd=self.work, env=environment,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        output_path = os.path.join(self.work, "viewer-output.txt")
+        with open(output_path, "w") as output:
+            process = subprocess.Popen([self.viewer, self.card], cwd=self.work, env=environment,
+                                       stdout=output, stderr=subprocess.STDOUT)
         try:
             self.steps(process)
+        except Exception:
+            # What the viewer said tells why a step failed.
+            status = process.poll()
+            with open(output_path, errors="replace") as output:
+                lines = [line for line in output if "plugin-path" not in line]
+            print("viewer %s; its last output:\n%s" % (
+                "running" if status is None else "ended with status %d" % status,
+                "".join(lines[-30:])))
+            raise
         finally:
             if process.poll() is None:
                 process.kill()
@@ -82,7 +97,28 @@ class Journey:
                         "[CKorvaneViewerNewDlg]\t[OnDropFiles]\tDrop Files start",
                         "[CKorvaneViewerNewDlg]\t[OnDropFiles]\tDrop Files end")
         drive.wait_find(window, "panel", "Channel 1")
+
+        # The time follows playback; the rate label follows the Speed slider.
+        clock = drive.wait_for("the current time label",
+                               lambda: drive.find_described(window, "label", self.texts["current_time"]))
+        start = clock.name
+        drive.wait_for("the current time to advance from " + start, lambda: clock.name > start)
+        drive.set_value(drive.wait_find(window, "slider", self.texts["speed"]), 7)
+        rate = drive.find_described(window, "label", self.texts["rate"])
+        drive.wait_for("the rate to show 2.00 x", lambda: rate.name.strip() == "2.00 x")
+        drive.press(drive.wait_find(window, "push button", self.texts["all"]))
+        drive.wait_find(window, "panel", "Channel 2")
+        drive.wait_find(window, "panel", self.texts["graph"])
         self.picture("playing")
+
+        # Open, looked at and cancelled: nothing is loaded again.
+        drive.press(drive.wait_find(window, "push button", self.texts["open"]))
+        chooser = drive.top_level(app, "dialog", self.texts["open"])
+        drive.wait_find(chooser, "label", self.texts["selected_item"])
+        self.picture("open")
+        drive.press(drive.wait_find(chooser, "push button", self.texts["open_cancel"]))
+        drive.wait_for("the Open dialog to close", lambda: not drive.showing(chooser))
+        self.expect_log("[OnBnClickedOpenVideoBtn]\tVideo Open Button Click")
 
         # About: a box of its own, closed with its OK.
         drive.press(drive.wait_find(window, "push button", self.texts["about"]))

@@ -3,10 +3,8 @@
 #   run_journey.sh SCRIPT ARGUMENTS...
 set -euo pipefail
 if [ -z "${KORVANE_JOURNEY_DISPLAY:-}" ]; then
-    # -noreset: the display server would otherwise reset whenever its last client leaves (the
-    # accessibility bus launcher, a screenshot) and refuse the viewer that connects meanwhile.
-    KORVANE_JOURNEY_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1400x900x24 -noreset" \
-        dbus-run-session -- "$0" "$@"
+    KORVANE_JOURNEY_DISPLAY=1 KORVANE_DISPLAY_SIZE=1400x900 exec \
+        "$(dirname "$0")/../../scripts/with-display" dbus-run-session -- "$0" "$@"
 fi
 /usr/libexec/at-spi-bus-launcher --launch-immediately &
 launcher=$!

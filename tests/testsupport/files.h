@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -22,6 +23,15 @@ inline void WriteFile(const std::filesystem::path& path, const std::string& byte
         std::filesystem::create_directories(path.parent_path());
     }
     std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Every name in `folder`, hidden ones included: what a test expects to find left behind.
+inline std::set<std::string> FileNames(const std::filesystem::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
 }
 
 }  // namespace testsupport

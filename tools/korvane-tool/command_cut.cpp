@@ -1,4 +1,5 @@
 #include "commands.h"
+#include "core/model/durationtext.h"
 #include "core/mp4/timerangeextractor.h"
 
 #include <cstdio>
@@ -37,22 +38,7 @@ std::optional<std::int64_t> Number(std::string_view digits) {
 
 // "75" or "HH:MM:SS" (minutes and seconds below 60) as seconds.
 std::optional<std::int64_t> ParseTime(std::string_view text) {
-    if (IsDigits(text)) {
-        return Number(text);
-    }
-    const std::size_t first = text.find(':');
-    const std::size_t second = text.rfind(':');
-    if (first == std::string_view::npos || first == second || second != text.size() - 3 ||
-        second != first + 3) {
-        return std::nullopt;
-    }
-    const auto hours = Number(text.substr(0, first));
-    const auto minutes = Number(text.substr(first + 1, 2));
-    const auto seconds = Number(text.substr(second + 1));
-    if (!hours || !minutes || !seconds || *minutes >= 60 || *seconds >= 60) {
-        return std::nullopt;
-    }
-    return *hours * 3600 + *minutes * 60 + *seconds;
+    return IsDigits(text) ? Number(text) : ParseSecondsText(text);
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 #include "commands.h"
+#include "core/base/utf8text.h"
+#include "core/platform/replacefile.h"
 #include "jsonwriter.h"
 #include "recordingfile.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 
 namespace {
 
@@ -16,13 +20,21 @@ Writes the GPS track of the recording FILE as a GPX 1.1 document, for mapping pr
 track point per GPS sample, timed at the recording's start (from its name) plus the sample's
 second, with the speed in Garmin's TrackPointExtension (metres per second). The recorder keeps
 local time without a zone; --utc-offset adds one to every time (the recorder's default zone is
-+09:00). Without --output the document goes to standard output.
++09:00). Without --output the document goes to standard output. OUT.gpx appears only once it is
+complete (replacing an earlier file of that name); it is never the recording itself.
 )";
 
+// Text as XML 1.0 character data whatever its bytes: markup characters escaped, bytes that are
+// not UTF-8 and the characters XML does not allow (controls other than tab and line feed,
+// U+FFFE, U+FFFF) replaced by U+FFFD, so that the document stays well-formed.
 std::string XmlEscape(std::string_view text) {
     std::string escaped;
-    for (char c : text) {
-        switch (c) {
+    while (!text.empty()) {
+        char32_t code = 0;
+        const std::size_t length = utf8text::Decode(text, code);
+        const bool allowed = length != 0 && (code >= 0x20 || code == '\t' || code == '\n') &&
+                             code != 0xFFFE && code != 0xFFFF;
+        switch (allowed ? code : 0xFFFD) {
             case '&':
                 escaped += "&amp;";
                 break;
@@ -35,12 +47,13 @@ std::string XmlEscape(std::string_view text) {
             case '"':
                 escaped += "&quot;";
                 break;
+            case 0xFFFD:
+                escaped += "\xEF\xBF\xBD";
+                break;
             default:
-                // Control characters are not allowed in XML 1.0 at all.
-                if (static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\n') {
-                    escaped += c;
-                }
+                escaped.append(text.substr(0, length));
         }
+        text.remove_prefix(std::max<std::size_t>(length, 1));
     }
     return escaped;
 }
@@ -159,8 +172,10 @@ int RunGpxCommand(const CommandArguments& arguments) {
         std::fputs(gpx.c_str(), stdout);
         return 0;
     }
-    std::ofstream out(output, std::ios::binary);
-    out << gpx;
-    out.close();
-    return out ? 0 : ReportFailure("gpx", "cannot write " + output);
+    std::error_code same;
+    if (std::filesystem::equivalent(output, files.front(), same)) {
+        return ReportFailure("gpx", output + " is the recording itself; nothing was written");
+    }
+    // Written aside and renamed when complete: a failed write leaves any earlier file as it was.
+    return ReplaceFileContents(output, gpx, error) ? 0 : ReportFailure("gpx", error);
 }

@@ -2,6 +2,7 @@
 #include "core/settings/tarsensetupdata.h"
 #include "jsonwriter.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -21,10 +22,11 @@ settings file shows the defaults, with the clock fields taken from the local clo
 
 --set FIELD=VALUE... changes the named fields (voiceRecord takes 0 or 1), writes
 DIR/setting/velmar_setup.new as the viewer's settings dialog does, and prints the saved
-settings. Values pass the viewer's checks: quality 0..3, sensitivity and volume 0..10, parking
-0..5, year 1000..3000, month 1..12, day 1..31, hour 0..23, minute and second 0..59, offset
-"S,HH,MM" with hours 1..12. A value that fails is replaced by its default (the clock fields by
-the local clock's), and a line on standard error says so.
+settings. Each value must be exactly valid for its field: quality 0..3, sensitivity and volume
+0..10, parking 0..5 and the frame rate as whole numbers; year 1000..3000, month 1..12, day 1..31,
+hour 0..23, minute and second 0..59 as digits (a clock value may be padded with spaces to its
+width, as the card holds it: " 7"); offset "S,HH,MM" with hours 1..12. Any other value is refused
+with exit status 2, and the card is left as it was.
 )";
 
 constexpr const char* kCommand = "settings";
@@ -59,13 +61,32 @@ std::optional<std::int32_t> ParseInteger(const std::string& text) {
     return value;
 }
 
-void ReportReplaced(const std::string& field, const std::string& given, const std::string& stored) {
-    std::fprintf(stderr, "korvane-tool %s: %s \"%s\" is out of range or malformed; stored \"%s\"\n",
-                 kCommand, field.c_str(), given.c_str(), stored.c_str());
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// A clock value as the file holds it: digits, at most `width` characters, padded with leading
+// spaces or not ("7", "07" and " 7" for a month).
+bool IsClockText(std::string_view text, std::size_t width) {
+    const std::size_t digits = text.find_first_not_of(' ');
+    return !text.empty() && text.size() <= width && digits != std::string_view::npos &&
+           std::all_of(text.begin() + static_cast<std::ptrdiff_t>(digits), text.end(), IsDigit);
+}
+
+// "S,HH,MM" exactly: a sign, a comma, two digits, a comma, two digits.
+bool IsOffsetText(std::string_view text) {
+    return text.size() == 7 && (text[0] == '+' || text[0] == '-') && text[1] == ',' &&
+           IsDigit(text[2]) && IsDigit(text[3]) && text[4] == ',' && IsDigit(text[5]) &&
+           IsDigit(text[6]);
+}
+
+std::string Refusal(const std::string& field, const std::string& value, const char* valid) {
+    return field + " takes " + valid + ", not \"" + value + "\"";
 }
 
 // Applies one FIELD=VALUE through the record's own setters. Returns an empty text when the
-// assignment was understood (whether or not the value had to be replaced), else the complaint.
+// value was taken as it is, else the complaint: a value that is not exactly valid for its field
+// is refused rather than replaced, so that nothing the user did not ask for reaches the card.
 std::string Apply(CTarsenSetupData& data, const std::string& assignment) {
     const std::size_t equals = assignment.find('=');
     if (equals == std::string::npos) {
@@ -75,52 +96,50 @@ std::string Apply(CTarsenSetupData& data, const std::string& assignment) {
     const std::string value = assignment.substr(equals + 1);
 
     using TextSetter = bool (CTarsenSetupData::*)(std::string_view);
-    using TextGetter = const std::string& (CTarsenSetupData::*)() const;
     struct TextField {
         const char* name;
         TextSetter set;
-        TextGetter get;
+        std::size_t width;  // 0: the time-zone offset
+        const char* valid;
     };
     static constexpr TextField kTextFields[] = {
-        {"year", &CTarsenSetupData::SetYear, &CTarsenSetupData::year},
-        {"month", &CTarsenSetupData::SetMonth, &CTarsenSetupData::month},
-        {"day", &CTarsenSetupData::SetDay, &CTarsenSetupData::day},
-        {"hour", &CTarsenSetupData::SetHour, &CTarsenSetupData::hour},
-        {"minute", &CTarsenSetupData::SetMinute, &CTarsenSetupData::minute},
-        {"second", &CTarsenSetupData::SetSecond, &CTarsenSetupData::second},
-        {"gmtOffset", &CTarsenSetupData::SetGmtOffset, &CTarsenSetupData::gmtOffset},
+        {"year", &CTarsenSetupData::SetYear, 4, "a year 1000..3000"},
+        {"month", &CTarsenSetupData::SetMonth, 2, "a month 1..12"},
+        {"day", &CTarsenSetupData::SetDay, 2, "a day 1..31"},
+        {"hour", &CTarsenSetupData::SetHour, 2, "an hour 0..23"},
+        {"minute", &CTarsenSetupData::SetMinute, 2, "a minute 0..59"},
+        {"second", &CTarsenSetupData::SetSecond, 2, "a second 0..59"},
+        {"gmtOffset", &CTarsenSetupData::SetGmtOffset, 0,
+         "an offset S,HH,MM (hours 1..12, minutes 0..59)"},
     };
     for (const TextField& text : kTextFields) {
         if (field == text.name) {
-            if (!(data.*text.set)(value)) {
-                ReportReplaced(field, value, (data.*text.get)());
-            }
-            return {};
+            const bool form =
+                text.width == 0 ? IsOffsetText(value) : IsClockText(value, text.width);
+            return form && (data.*text.set)(value) ? "" : Refusal(field, value, text.valid);
         }
     }
 
     if (field == "voiceRecord") {
         if (value != "0" && value != "1") {
-            return "voiceRecord takes 0 or 1, not \"" + value + "\"";
+            return Refusal(field, value, "0 or 1");
         }
         data.SetVoiceRecord(value == "1");
         return {};
     }
 
     using NumberSetter = bool (CTarsenSetupData::*)(std::int32_t);
-    using NumberGetter = std::int32_t (CTarsenSetupData::*)() const;
     struct NumberField {
         const char* name;
         NumberSetter set;  // null: no range rule
-        NumberGetter get;
+        const char* valid;
     };
     static constexpr NumberField kNumberFields[] = {
-        {"videoQuality", &CTarsenSetupData::SetVideoQuality, &CTarsenSetupData::videoQuality},
-        {"frameRate", nullptr, &CTarsenSetupData::frameRate},
-        {"shockSensitivity", &CTarsenSetupData::SetShockSensitivity,
-         &CTarsenSetupData::shockSensitivity},
-        {"soundVolume", &CTarsenSetupData::SetSoundVolume, &CTarsenSetupData::soundVolume},
-        {"parkingWatch", &CTarsenSetupData::SetParkingWatch, &CTarsenSetupData::parkingWatch},
+        {"videoQuality", &CTarsenSetupData::SetVideoQuality, "a whole number 0..3"},
+        {"frameRate", nullptr, "a whole number"},
+        {"shockSensitivity", &CTarsenSetupData::SetShockSensitivity, "a whole number 0..10"},
+        {"soundVolume", &CTarsenSetupData::SetSoundVolume, "a whole number 0..10"},
+        {"parkingWatch", &CTarsenSetupData::SetParkingWatch, "a whole number 0..5"},
     };
     for (const NumberField& number : kNumberFields) {
         if (field != number.name) {
@@ -128,14 +147,13 @@ std::string Apply(CTarsenSetupData& data, const std::string& assignment) {
         }
         const std::optional<std::int32_t> parsed = ParseInteger(value);
         if (!parsed) {
-            return field + " takes a whole number, not \"" + value + "\"";
+            return Refusal(field, value, number.valid);
         }
         if (number.set == nullptr) {
             data.SetFrameRate(*parsed);
-        } else if (!(data.*number.set)(*parsed)) {
-            ReportReplaced(field, value, std::to_string((data.*number.get)()));
+            return {};
         }
-        return {};
+        return (data.*number.set)(*parsed) ? "" : Refusal(field, value, number.valid);
     }
     return "unknown field \"" + field + "\"";
 }

@@ -1,5 +1,7 @@
 #include "jsonwriter.h"
 
+#include "core/base/utf8text.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -99,46 +101,12 @@ std::string JsonWriter::FormatNumber(double value) {
     return std::string(text, result.ptr);
 }
 
-namespace {
-
-// The length of the valid UTF-8 sequence at the start of `text`, or 0 when it is not one.
-std::size_t Utf8Length(std::string_view text) {
-    const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    std::size_t length = 0;
-    std::uint32_t minimum = 0;
-    std::uint32_t code = 0;
-    if (lead < 0x80) {
-        return 1;
-    } else if ((lead & 0xE0) == 0xC0) {
-        length = 2, minimum = 0x80, code = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, minimum = 0x800, code = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, minimum = 0x10000, code = lead & 0x07;
-    } else {
-        return 0;
-    }
-    if (text.size() < length) {
-        return 0;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) {
-            return 0;
-        }
-        code = code << 6 | (byte(i) & 0x3F);
-    }
-    const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
-    return code < minimum || code > 0x10FFFF || surrogate ? 0 : length;
-}
-
-}  // namespace
-
 std::string JsonWriter::Escape(std::string_view text) {
     std::string escaped = "\"";
     while (!text.empty()) {
         const char c = text.front();
-        const std::size_t length = Utf8Length(text);
+        char32_t code = 0;
+        const std::size_t length = utf8text::Decode(text, code);
         if (length == 0) {
             escaped += "\\ufffd";
             text.remove_prefix(1);
@@ -168,9 +136,9 @@ std::string JsonWriter::Escape(std::string_view text) {
                 break;
             default:
                 if (static_cast<unsigned char>(c) < 0x20) {
-                    char code[8];
-                    std::snprintf(code, sizeof code, "\\u%04x", c);
-                    escaped += code;
+                    char escape[8];
+                    std::snprintf(escape, sizeof escape, "\\u%04x", c);
+                    escaped += escape;
                 } else {
                     escaped.append(text.substr(0, length));
                 }

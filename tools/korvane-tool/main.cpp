@@ -1,8 +1,11 @@
 // korvane-tool: the viewer's recording functions on the command line, for scripts and checks.
 
 #include "commands.h"
+#include "core/base/utf8text.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -33,6 +36,21 @@ void PrintUsage(std::FILE* out) {
     std::fputs("\n\"korvane-tool COMMAND --help\" tells more about a command.\n", out);
 }
 
+// Output that never reached its reader (a full disk, a closed pipe) is a failure, whatever the
+// command made of its work: the status turns non-zero and the reason is told.
+int CheckStandardOutput(std::string_view command, int status) {
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    const int errorNumber = errno;
+    if (flushed && !std::ferror(stdout)) {
+        return status;
+    }
+    ReportFailure(std::string(command).c_str(),
+                  std::string("cannot write standard output: ") +
+                      (errorNumber != 0 ? std::strerror(errorNumber) : "write error"));
+    return status == 0 ? 1 : status;
+}
+
 }  // namespace
 
 bool WantsHelp(const CommandArguments& arguments) {
@@ -45,7 +63,8 @@ bool WantsHelp(const CommandArguments& arguments) {
 }
 
 int ReportFailure(const char* command, const std::string& message, const char* usage) {
-    std::fprintf(stderr, "korvane-tool %s: %s\n", command, message.c_str());
+    // Messages quote names and bytes from files: nothing in them may steer the terminal.
+    std::fprintf(stderr, "korvane-tool %s: %s\n", command, utf8text::Printable(message).c_str());
     if (usage != nullptr) {
         std::fprintf(stderr, "\n%s", usage);
         return 2;
@@ -61,14 +80,15 @@ int main(int argc, char** argv) {
     const std::string_view name = argv[1];
     if (name == "--help" || name == "help") {
         PrintUsage(stdout);
-        return 0;
+        return CheckStandardOutput("help", 0);
     }
     for (const Command& command : kCommands) {
         if (command.name == name) {
-            return command.run(CommandArguments(argv + 2, argv + argc));
+            return CheckStandardOutput(name, command.run(CommandArguments(argv + 2, argv + argc)));
         }
     }
-    std::fprintf(stderr, "korvane-tool: unknown command \"%s\"\n\n", argv[1]);
+    std::fprintf(stderr, "korvane-tool: unknown command \"%s\"\n\n",
+                 utf8text::Printable(name).c_str());
     PrintUsage(stderr);
     return 2;
 }

@@ -22,6 +22,8 @@ struct CardOptions {
     std::uint32_t seed = 1;
     enum class Layouts { Tagged, Untagged, Mixed } layouts = Layouts::Mixed;
     bool extras = true;  // the one-off entries the viewer must skip
+    // When the frames of a second start: its key frame on the second, or 1 ms before it.
+    enum class FrameTimes { OnTheSecond, Early } frameTimes = FrameTimes::OnTheSecond;
 };
 
 struct PlannedRecording {

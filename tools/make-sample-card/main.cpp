@@ -43,6 +43,10 @@ Options:
   --layout KIND         metadata layout: tagged, untagged or mixed (default mixed)
   --no-extras           leave out the entries the viewer must skip (a name ending in "MP4",
                         an "avi" file, a truncated recording)
+  --frame-times KIND    on-second (default): frame k of a channel starts at k x 1000 / 30 ms
+                        rounded, each second's key frame exactly on the second; early: frame
+                        k ends at k x 1000 / 30 ms rounded up, less 1 ms, so each key frame
+                        starts 1 ms before its second (9,999 ms for second 10)
   --manifest FILE       list every entry written, one per line, tab-separated: kind, path
                         below CARD_FOLDER, channels, layout, start time, seconds
   --help                show this text
@@ -137,6 +141,10 @@ bool ParseArguments(int argc, char** argv, Arguments& arguments, std::string& er
             card.layouts = value == "tagged"     ? Layouts::Tagged
                            : value == "untagged" ? Layouts::Untagged
                                                  : Layouts::Mixed;
+        } else if (name == "--frame-times") {
+            using FrameTimes = CardOptions::FrameTimes;
+            valid = value == "on-second" || value == "early";
+            card.frameTimes = value == "early" ? FrameTimes::Early : FrameTimes::OnTheSecond;
         } else if (name == "--manifest") {
             arguments.manifest = fs::path(value);
         } else {
@@ -337,12 +345,16 @@ int main(int argc, char** argv) {
     if (sources.front.SampleCount() < frames || sources.rear.SampleCount() < frames) {
         return Fail("ffmpeg delivered fewer frames than asked for");
     }
-    // Millisecond times of a 30 frames per second stream: 33, 34, 33, ... adding up to whole
-    // seconds.
+    // Millisecond start times of a 30 frames per second stream: durations of 33 or 34 that add
+    // up to whole seconds, or to 1 ms less for early frames.
+    const bool early = options.frameTimes == CardOptions::FrameTimes::Early;
+    const auto at = [early](std::size_t frame) {
+        constexpr std::size_t rate = EncodedVideo::kFramesPerSecond;
+        return static_cast<std::uint32_t>(
+            early ? (frame == 0 ? 0 : (frame * 1000 + rate - 1) / rate - 1)
+                  : (frame * 1000 + 15) / rate);
+    };
     for (std::size_t k = 0; k < frames; ++k) {
-        const auto at = [](std::size_t frame) {
-            return static_cast<std::uint32_t>((frame * 1000 + 15) / EncodedVideo::kFramesPerSecond);
-        };
         sources.frameDurations.push_back(at(k + 1) - at(k));
     }
 

@@ -125,7 +125,7 @@ QImage DrawIndicator(const SkinEntry& entry, const SymbolSource& symbols, QStrin
     return canvas.Finish();
 }
 
-// The display's panel with unlit "88.8" segments and the unit; the digits are drawn over it.
+// The display's panel with unlit "88.8" segments and its unit; the digits are drawn over it.
 QImage DrawSpeedPanel(const SkinEntry& entry, const SymbolSource& symbols, QString* error) {
     Canvas canvas(entry);
     QPainter& painter = canvas.painter();
@@ -151,7 +151,7 @@ QImage DrawSpeedPanel(const SkinEntry& entry, const SymbolSource& symbols, QStri
     painter.setFont(font);
     painter.setPen(Grey(150));
     painter.drawText(QRectF(kTenthsX + 12, kDigitTop, entry.size.width() - kTenthsX - 16, 16),
-                     Qt::AlignCenter, QStringLiteral("km/h"));
+                     Qt::AlignCenter, entry.Attribute("unit", QStringLiteral("km/h")));
     return canvas.Finish();
 }
 

@@ -3,6 +3,7 @@
 #include "core/library/mp4fileloader.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 
 CViewerContext& CViewerContext::Instance() {
@@ -34,7 +35,7 @@ void CViewerContext::PostVideoMessage(std::int32_t kind, VideoMessageData data) 
     }
     {
         std::lock_guard lock(messageLock_);
-        queue_.push_back({kind, std::move(data)});
+        queue_.push_back({kind, std::move(data), nextSequence_++});
     }
     messageReady_.notify_one();
 }
@@ -44,6 +45,28 @@ void CViewerContext::ClearVideoMessages() {
     std::lock_guard lock(messageLock_);
     discarded.swap(queue_);
     clearGeneration_.fetch_add(1, std::memory_order_acq_rel);
+}
+
+void CViewerContext::ClearVideoMessages(std::int32_t kind) {
+    if (kind < 0 || static_cast<std::size_t>(kind) >= kKindCount) {
+        return;
+    }
+    std::deque<VideoMessage> discarded;
+    std::lock_guard lock(messageLock_);
+    // Those still queued go now; those the dispatcher already took out are skipped by it.
+    const auto kept = std::stable_partition(
+        queue_.begin(), queue_.end(), [kind](const VideoMessage& m) { return m.kind != kind; });
+    std::move(kept, queue_.end(), std::back_inserter(discarded));
+    queue_.erase(kept, queue_.end());
+    clearedBefore_[static_cast<std::size_t>(kind)].store(nextSequence_, std::memory_order_release);
+}
+
+bool CViewerContext::ClearedByKind(const VideoMessage& message) const {
+    if (message.kind < 0 || static_cast<std::size_t>(message.kind) >= kKindCount) {
+        return false;
+    }
+    return message.sequence <
+           clearedBefore_[static_cast<std::size_t>(message.kind)].load(std::memory_order_acquire);
 }
 
 void CViewerContext::StopRunning() {
@@ -87,7 +110,9 @@ void CViewerContext::DispatchVideoMessages() {
             if (!IsRunning() || clearGeneration_.load(std::memory_order_acquire) != generation) {
                 break;  // cleared or stopped: the rest of the batch counts as discarded
             }
-            Deliver(message, snapshot);
+            if (!ClearedByKind(message)) {
+                Deliver(message, snapshot);
+            }
         }
         batch.clear();
     }

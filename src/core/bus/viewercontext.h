@@ -3,6 +3,7 @@
 #include "core/bus/listener.h"
 #include "core/library/playlist.h"
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -38,6 +39,9 @@ public:
     void PostVideoMessage(std::int32_t kind, VideoMessageData data = {});
     // Discards every pending notification; the one being delivered is not affected.
     void ClearVideoMessages();
+    // Discards the pending notifications of one kind only (a seek superseded by a newer one),
+    // leaving every other kind queued in its order.
+    void ClearVideoMessages(std::int32_t kind);
 
     // Stops accepting and delivering notifications. Safe from any thread, never blocks; the
     // delivery in progress finishes its current listener and then stops.
@@ -59,7 +63,13 @@ private:
     struct VideoMessage {
         std::int32_t kind;
         VideoMessageData data;
+        std::uint64_t sequence;  // posting order, for the clearing of one kind
     };
+    // The kinds that can be cleared one by one: every assigned kind.
+    static constexpr std::size_t kKindCount = VIDEO_FILE_NOT_FOUND + 1;
+
+    // Whether a clear of its kind since the message was taken out has discarded it.
+    bool ClearedByKind(const VideoMessage& message) const;
 
     void DispatchVideoMessages();
     void Deliver(const VideoMessage& message, std::vector<IListener*>& snapshot);
@@ -71,6 +81,9 @@ private:
     std::deque<VideoMessage> queue_;
     // Bumped by every clear, so that the dispatcher drops what it took out before the clear.
     std::atomic<std::uint64_t> clearGeneration_{0};
+    std::uint64_t nextSequence_ = 0;  // guarded by messageLock_
+    // Per kind, the messages posted before this sequence number are discarded.
+    std::array<std::atomic<std::uint64_t>, kKindCount> clearedBefore_{};
 
     std::recursive_mutex listenerLock_;  // held for one whole delivery
     std::vector<IListener*> listeners_;  // not owned, in registration order

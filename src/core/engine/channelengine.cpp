@@ -157,6 +157,20 @@ std::int32_t ChannelEngine::Volume() const {
     return player_ != nullptr ? vlc_->functions().libvlc_audio_get_volume(player_) : -1;
 }
 
+float ChannelEngine::Rate() const {
+    return player_ != nullptr ? vlc_->functions().libvlc_media_player_get_rate(player_) : -1.0f;
+}
+
+float ChannelEngine::Position() const {
+    return player_ != nullptr ? vlc_->functions().libvlc_media_player_get_position(player_) : -1.0f;
+}
+
+float ChannelEngine::Brightness() const {
+    return player_ != nullptr
+               ? vlc_->functions().libvlc_video_get_adjust_float(player_, libvlc_adjust_Brightness)
+               : -1.0f;
+}
+
 std::int32_t ChannelEngine::VideoTrack() const {
     return player_ != nullptr ? vlc_->functions().libvlc_video_get_track(player_) : -1;
 }

@@ -54,6 +54,10 @@ public:
     // State queries without a log line.
     bool IsPlaying() const;
     std::int32_t Volume() const;
+    // The playback rate (1.0 normal), position (0..1) and brightness; -1 without a player.
+    float Rate() const;
+    float Position() const;
+    float Brightness() const;
     // The engine's identifier of the video track shown; -1 when the video is off.
     std::int32_t VideoTrack() const;
     libvlc_media_player_t* player() const { return player_; }

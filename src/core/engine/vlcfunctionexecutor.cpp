@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -130,9 +131,11 @@ std::vector<std::string> VlcFunctionExecutor::MakeEngineArguments() {
             MakePluginPathArgument(GetModuleDirectory())};
 }
 
+static_assert(VlcFunctionExecutor::kMaxPathBytes == PATH_MAX);
+
 bool VlcFunctionExecutor::ToUtf8Path(std::string_view path, PathBuffer& buffer) {
     buffer.fill('\0');
-    if (path.size() >= buffer.size()) {
+    if (path.size() >= buffer.size() || path.find('\0') != std::string_view::npos) {
         return false;
     }
     std::copy(path.begin(), path.end(), buffer.begin());

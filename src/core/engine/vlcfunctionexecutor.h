@@ -34,8 +34,9 @@ public:
     static const std::array<const char*, kEntryPointCount> kEntryPointNames;
     static const std::array<const char*, 3> kPlatformEntryPointNames;
 
-    // Longest path handed to the engine, counting its terminating zero byte.
-    static constexpr std::size_t kMaxPathBytes = 260;
+    // Longest path handed to the engine, counting its terminating zero byte: the system's own
+    // limit (PATH_MAX), not the 260 characters of the original platform.
+    static constexpr std::size_t kMaxPathBytes = 4096;
     using PathBuffer = std::array<char, kMaxPathBytes>;
 
     // Finds an entry point by name; null when it is missing.
@@ -64,7 +65,8 @@ public:
     // The seven engine start-up arguments, the plug-in path last.
     static std::vector<std::string> MakeEngineArguments();
     // Copies a UTF-8 path into a zero-filled buffer. False, with the buffer all zero, when the
-    // path needs kMaxPathBytes or more, so the result always ends with a zero byte.
+    // path needs kMaxPathBytes or more or holds a zero byte (the engine would read a shorter
+    // path), so the result always ends with a zero byte and is the whole path.
     static bool ToUtf8Path(std::string_view path, PathBuffer& buffer);
 
     // Logging wrappers: one log line, then the engine call.

@@ -50,6 +50,13 @@ bool MP4FileLoader::GetMetadataFromSource(std::unique_ptr<ByteSource> source,
 }
 
 bool MP4FileLoader::ReadOpenFile(CRecordingInfo& recording) {
+    // A movie box cut short holds no readable tracks: the file is damaged, not empty.
+    for (const FileNode& node : parser.RootNodes()) {
+        if (node.type == "moov" && node.End() > parser.FileSize()) {
+            lastError_ = "Damaged recording: the movie box runs past the end of the file";
+            return false;
+        }
+    }
     // The duration of the first track header (version 0 layout), in milliseconds whatever the
     // movie's time scale; unsigned, as the field is. No track header: no duration.
     NodeList trackHeaders;

@@ -18,9 +18,10 @@ public:
     bool LoadMetadata(CRecordingInfo& recording) override;
 
     // Fills the metadata fields of `recording` from its file, once: a descriptor whose metadata
-    // is loaded is returned as is. False when the file is missing or refused (the descriptor
-    // is then unchanged and a later call tries again) or when the last video track has no
-    // chunks; true otherwise, also for a file without video or without a metadata track.
+    // is loaded is returned as is. False when the file is missing, refused or damaged (a movie
+    // box that runs past the end of the file; the descriptor is then unchanged and a later call
+    // tries again) or when the last video track has no chunks; true otherwise, also for a file
+    // without video or without a metadata track.
     bool GetMetadataFromMP4File(CRecordingInfo& recording);
     // The same read over bytes that do not come from `recording.path` (tests and fuzzing).
     bool GetMetadataFromSource(std::unique_ptr<ByteSource> source, CRecordingInfo& recording);

@@ -8,7 +8,6 @@
 #include <chrono>
 #include <climits>
 #include <ctime>
-#include <set>
 #include <system_error>
 
 namespace recordingscan {
@@ -78,12 +77,13 @@ void ReadTimeText(std::string_view text, DateTime& time) {
 }
 
 // A date and time that exists: the range of an automation date (years 100 to 9999) and a real
-// day of a real month.
+// day of a real month. The day is bounded first: the calendar type keeps it in one byte, where
+// day 260 would pass as the 4th.
 bool IsValid(const DateTime& time) {
     using namespace std::chrono;
     if (time.year < 100 || time.year > 9999 || time.month < 1 || time.month > 12 || time.day < 1 ||
-        time.hour < 0 || time.hour > 23 || time.minute < 0 || time.minute > 59 || time.second < 0 ||
-        time.second > 59) {
+        time.day > 31 || time.hour < 0 || time.hour > 23 || time.minute < 0 || time.minute > 59 ||
+        time.second < 0 || time.second > 59) {
         return false;
     }
     return year_month_day{year{time.year}, month{static_cast<unsigned>(time.month)},
@@ -108,49 +108,6 @@ std::optional<DateTime> LastWriteTime(const fs::path& path) {
 
 bool HasRecordingExtension(std::string_view name) {
     return name.ends_with("mp4");
-}
-
-std::vector<std::string> ScanFolder(const fs::path& folder) {
-    std::vector<std::string> found;
-    std::set<fs::path> visited;
-    const auto enter = [&visited](const fs::path& path) {
-        std::error_code error;
-        const fs::path canonical = fs::canonical(path, error);
-        return !error && visited.insert(canonical).second;
-    };
-    // Explicit stack of open folders instead of recursion: the depth of a folder tree is not
-    // ours to bound, the stack of the thread is.
-    std::vector<fs::directory_iterator> open;
-    const auto push = [&open, &enter](const fs::path& path) {
-        std::error_code error;
-        fs::directory_iterator entries(path, error);
-        if (!error && enter(path)) {
-            open.push_back(std::move(entries));
-        }
-    };
-    push(folder);
-    while (!open.empty()) {
-        fs::directory_iterator& entries = open.back();
-        if (entries == fs::directory_iterator()) {
-            open.pop_back();
-            continue;
-        }
-        const fs::directory_entry entry = *entries;
-        std::error_code error;
-        entries.increment(error);
-        if (error) {
-            entries = fs::directory_iterator();  // an unreadable rest of the folder ends it
-        }
-        const fs::path path = entry.path();
-        const std::string name = path.filename().string();
-        std::error_code typeError;
-        if (entry.is_directory(typeError) && name.find('.') == std::string::npos) {
-            push(path);  // may invalidate `entries`; the loop takes the back again
-        } else if (HasRecordingExtension(name)) {
-            found.push_back(path.string());
-        }
-    }
-    return found;
 }
 
 std::optional<DateTime> ParseNameTime(std::string_view fileName) {

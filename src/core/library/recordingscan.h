@@ -20,10 +20,16 @@ namespace recordingscan {
 // True when the last three characters are exactly "mp4" (lowercase).
 bool HasRecordingExtension(std::string_view name);
 
+// Folders deeper than this below the one scanned are not entered (a card's recordings lie three
+// levels down).
+inline constexpr std::size_t kMaxFolderDepth = 4096;
+
 // The paths below `folder` whose names pass HasRecordingExtension, depth first in the order the
 // file system lists the entries. Directories whose name contains a '.' count as file entries.
 // Every folder is entered once, however many links lead to it, so link cycles end; folders that
-// cannot be read are passed over.
+// cannot be read are passed over. Each folder costs the same whatever its depth, and the walk
+// holds a file descriptor for every few dozen levels only (folderscan.cpp); a tree that would
+// need more than it allows ends there, as one deeper than kMaxFolderDepth does.
 std::vector<std::string> ScanFolder(const std::filesystem::path& folder);
 
 // The start time that the file name tells, if it tells a valid date and time of day.

@@ -1,5 +1,7 @@
 #include "core/mp4/fileparser.h"
 
+#include "core/base/utf8text.h"
+
 #include <algorithm>
 
 void CFileParser::FindNodesIn(NodeList&, const std::vector<FileNode>&, std::string_view) {}
@@ -68,7 +70,7 @@ void CFileParser::Close() {
 }
 
 bool CFileParser::Fail(std::string error) {
-    lastError_ = std::move(error);
+    lastError_ = utf8text::Printable(error);  // it may quote bytes from the file
     return false;
 }
 

@@ -11,25 +11,31 @@
 #include <string_view>
 #include <vector>
 
-// One box of a container file: its four type bytes, where its 8-byte header starts and its total
-// size, header included. Offsets and sizes are 32-bit because files of 2 GiB and more are
-// refused. The children are built by the parser that made the node, the first time a search
-// needs them (CFileParser::ChildrenOf); nodes never move once their parent's children are built,
-// so pointers returned by searches stay valid for the parser's life.
+// One box of a container file: its four type bytes, where its header starts, the header's
+// length (8 bytes, or 16 when a 64-bit size follows the type) and the box's total size, header
+// included. Offsets and sizes are 32-bit because files of 2 GiB and more are refused. The
+// children are built by the parser that made the node, the first time a search needs them
+// (CFileParser::ChildrenOf); nodes never move once their parent's children are built, so
+// pointers returned by searches stay valid for the parser's life.
 class FileNode {
 public:
     FileNode(std::string nodeType, std::int32_t nodeOffset, std::int32_t nodeSize,
-             std::int32_t nodeDepth)
-        : type(std::move(nodeType)), offset(nodeOffset), size(nodeSize), depth_(nodeDepth) {}
+             std::int32_t nodeDepth, std::int32_t nodeHeaderSize = 8)
+        : type(std::move(nodeType)),
+          offset(nodeOffset),
+          size(nodeSize),
+          headerSize(nodeHeaderSize),
+          depth_(nodeDepth) {}
 
     std::int64_t End() const { return std::int64_t{offset} + size; }
-    std::int64_t PayloadOffset() const { return std::int64_t{offset} + 8; }
+    std::int64_t PayloadOffset() const { return std::int64_t{offset} + headerSize; }
     // 0 for the top level.
     std::int32_t Depth() const { return depth_; }
 
     std::string type;     // the four type bytes, one character each
     std::int32_t offset;  // file offset of the header
     std::int32_t size;    // total size, header included
+    std::int32_t headerSize;
 
 private:
     friend class CFileParser;
@@ -87,7 +93,7 @@ public:
 
     std::int32_t FileSize() const { return fileSize; }
     const std::vector<FileNode>& RootNodes() const { return rootNodes; }
-    // Why the last Open failed.
+    // Why the last Open failed, non-printable bytes escaped (utf8text::Printable).
     const std::string& LastError() const { return lastError_; }
 
 protected:

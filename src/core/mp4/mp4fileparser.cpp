@@ -4,16 +4,37 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <string>
+
+namespace {
+
+// Why the top-level walk cannot go on at the box at `offset`, for a message.
+std::string DescribeStop(const std::string& type, std::int64_t offset, std::int64_t size,
+                         std::int64_t fileSize) {
+    const std::string box = type[0] == 0
+                                ? "the box at offset " + std::to_string(offset)
+                                : "the \"" + type + "\" box at offset " + std::to_string(offset);
+    if (type[0] == 0) {
+        return box + " has no type";
+    }
+    if (size == 0) {
+        return box + " has size 0 (it runs to the end of the file), which is not supported";
+    }
+    if (size >= fileSize) {
+        return box + " declares " + std::to_string(size) + " bytes, as many as the whole file (" +
+               std::to_string(fileSize) + ") or more";
+    }
+    return box + " declares an impossible size of " + std::to_string(size) + " bytes";
+}
+
+}  // namespace
 
 bool MP4FileParser::Open(const std::filesystem::path& path) {
     Close();
     const std::string& name = path.native();
     if (name.size() < 3 || name.compare(name.size() - 3, 3, "mp4") != 0) {
         return Fail("Not an mp4 file: " + name);
-    }
-    const auto backslashes = static_cast<std::size_t>(std::count(name.begin(), name.end(), '\\'));
-    if (name.size() + backslashes + 1 > kMaxPathBytes) {
-        return Fail("Path too long: " + name);
     }
     std::string error;
     std::unique_ptr<FileByteSource> source = FileByteSource::Open(path, error);
@@ -33,10 +54,13 @@ bool MP4FileParser::OpenSource(std::unique_ptr<ByteSource> source) {
     }
     fileSize = static_cast<std::int32_t>(source->Size());
     file = std::move(source);
+    topLevelStop_.clear();
     ParseNodes(0, rootNodes, fileSize, 0);
     if (!IsValidStructure(rootNodes)) {
         Close();
-        return Fail("Not an MP4 recording: no movie and media data boxes");
+        return Fail(topLevelStop_.empty()
+                        ? "Not an MP4 recording: no movie and media data boxes"
+                        : "Not an MP4 recording that can be read: " + topLevelStop_);
     }
     return true;
 }
@@ -90,12 +114,32 @@ bool MP4FileParser::ParseNodes(std::int64_t start, std::vector<FileNode>& nodes,
         if (!ReadBytes(start, header)) {
             break;  // fewer than 8 bytes left: no complete header
         }
-        const auto size = static_cast<std::int32_t>(ReadBigEndian32(header.data()));
-        if (size < 8 || size >= fileSize || header[4] == 0 || !TakeNodeBudget()) {
+        const std::string type(reinterpret_cast<const char*>(header.data() + 4), 4);
+        std::int64_t size = ReadBigEndian32(header.data());
+        std::int32_t headerSize = 8;
+        if (size == 1 && depth == 0) {
+            std::array<std::uint8_t, 8> large{};
+            if (ReadBytes(start + 8, large)) {
+                const std::uint64_t value = std::uint64_t{ReadBigEndian32(large.data())} << 32 |
+                                            ReadBigEndian32(large.data() + 4);
+                size = static_cast<std::int64_t>(std::min<std::uint64_t>(value, INT64_MAX));
+                headerSize = 16;
+            }
+        }
+        if (size < headerSize || size >= fileSize || header[4] == 0) {
+            if (depth == 0) {
+                topLevelStop_ = DescribeStop(type, start, size, fileSize);
+            }
             break;
         }
-        nodes.emplace_back(std::string(reinterpret_cast<const char*>(header.data() + 4), 4),
-                           static_cast<std::int32_t>(start), size, depth);
+        if (!TakeNodeBudget()) {
+            if (depth == 0) {
+                topLevelStop_ = "the file holds more boxes than the reader takes";
+            }
+            break;
+        }
+        nodes.emplace_back(type, static_cast<std::int32_t>(start), static_cast<std::int32_t>(size),
+                           depth, headerSize);
         start += size;
     }
     return true;

@@ -22,13 +22,11 @@ class MP4FileParser : public CFileParser {
 public:
     // Offsets are 32-bit signed: larger files are refused.
     static constexpr std::int64_t kMaxFileSize = 0x7FFFFFFF;
-    // Longest path accepted, in bytes, its terminator and the doubling of each backslash
-    // included (the recorder's tools keep paths in a buffer of this size).
-    static constexpr std::size_t kMaxPathBytes = 255;
 
     using CFileParser::CFileParser;
 
-    // Accepts names ending in lowercase "mp4" only, checked before the file is touched.
+    // Accepts names ending in lowercase "mp4" only, checked before the file is touched. A path
+    // may be as long as the system takes.
     bool Open(const std::filesystem::path& path) override;
     // Open over bytes that do not come from a named file (memory in tests and fuzzing).
     bool OpenSource(std::unique_ptr<ByteSource> source);
@@ -39,10 +37,16 @@ public:
     std::optional<std::uint32_t> ReadInt32(std::int64_t offset) override;
     // At least two top-level boxes that are "moov" or "mdat", in any mix.
     bool IsValidStructure(const std::vector<FileNode>& nodes) override;
-    // One level of the box walk. A size field below 8 (64-bit and to-end sizes included), not
-    // below the file size, or a type starting with NUL ends the level; a box running past the
-    // end of the file is kept but ends the level after it. Fails when the range starts at or
-    // runs past the end of the file.
+    // One level of the box walk. At the top level a size field of 1 announces a 64-bit size
+    // after the type (a media data box written so); below it, and for every other size below
+    // the header's length (size 0, "to the end of the file", included), a size not below the
+    // file size, or a type starting with NUL, the level ends there. A box running past the end
+    // of the file is kept but ends the level after it. Fails when the range starts at or runs
+    // past the end of the file.
     bool ParseNodes(std::int64_t start, std::vector<FileNode>& nodes, std::int64_t end,
                     std::int32_t depth) override;
+
+private:
+    // Why the walk of the top level ended before the end of the file; empty when it did not.
+    std::string topLevelStop_;
 };

@@ -2,6 +2,7 @@
 
 #include "core/mp4/bigendian.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -206,6 +207,43 @@ std::uint32_t SourceTrack::SampleIndexAt(std::int64_t seconds) const {
         before += count;
     }
     return before;
+}
+
+std::uint32_t SourceTrack::SampleShowingAt(std::int64_t seconds) const {
+    const auto at = static_cast<std::uint64_t>(std::max<std::int64_t>(seconds, 0)) * kTimeScale;
+    std::uint64_t start = 0;  // when the current run's first sample starts; never past `at`
+    std::uint32_t before = 0;
+    for (std::uint32_t k = 0; k < FieldAt(stts_, 12); ++k) {
+        const std::uint32_t count = FieldAt(stts_, 16 + 8 * std::size_t{k});
+        const std::uint32_t delta = FieldAt(stts_, 16 + 8 * std::size_t{k} + 4);
+        const std::uint64_t span = std::uint64_t{count} * delta;  // cannot overflow
+        if (at - start < span) {
+            return before + static_cast<std::uint32_t>((at - start) / delta);
+        }
+        start += span;
+        before += count;
+    }
+    return sampleCount_;
+}
+
+std::uint32_t SourceTrack::SyncSampleAtOrBefore(std::uint32_t sample) const {
+    if (stss_.empty()) {
+        return sample;
+    }
+    // Entries are 1-based and should ascend; the nearest one is searched for all the same.
+    std::uint32_t nearest = 0;
+    for (std::uint32_t k = 0; k < FieldAt(stss_, 12); ++k) {
+        const std::uint32_t entry = FieldAt(stss_, 16 + 4 * std::size_t{k});
+        if (entry != 0 && entry - 1 <= sample && entry - 1 > nearest) {
+            nearest = entry - 1;
+        }
+    }
+    return nearest;
+}
+
+std::uint32_t SourceTrack::CutStartAt(std::int64_t seconds) const {
+    const std::uint32_t showing = SampleShowingAt(seconds);
+    return showing < sampleCount_ ? SyncSampleAtOrBefore(showing) : showing;
 }
 
 bool SourceTrack::BuildTrack(SampleRange range, std::span<const std::uint32_t> chunkOffsets,

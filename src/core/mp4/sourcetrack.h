@@ -24,10 +24,14 @@ public:
     std::uint32_t SampleSize(std::uint32_t sample) const;
     // File offset of the sample (its chunk, one sample per chunk).
     std::uint32_t SampleOffset(std::uint32_t sample) const;
-    // The number of samples that start before `seconds`; so the sample that plays at a whole
-    // second t is SampleIndexAt(t), and the samples of seconds a to b are those from
-    // SampleIndexAt(a) to SampleIndexAt(b + 1), exclusive.
+    // The number of samples that start before `seconds`; a cut that ends with second b keeps
+    // the samples before SampleIndexAt(b + 1).
     std::uint32_t SampleIndexAt(std::int64_t seconds) const;
+    // The first sample a cut that starts at `seconds` keeps, so that its first frame decodes on
+    // its own: the sync sample at or before the sample showing at that second (the first sample
+    // when none is), or on a track without a sync table (every sample is one) the showing
+    // sample itself. SampleCount() when the track has ended by then.
+    std::uint32_t CutStartAt(std::int64_t seconds) const;
 
     // Fills `track` with the new `trak` box for `range`: the sample tables rebuilt with
     // `chunkOffsets` (one per kept sample, where it lies in the output), the sizes and the
@@ -37,6 +41,9 @@ public:
                     ByteBuffer& track, std::uint32_t& duration, std::string& error) const;
 
 private:
+    // The sample that starts at or before `seconds` and ends after it; SampleCount() if none.
+    std::uint32_t SampleShowingAt(std::int64_t seconds) const;
+    std::uint32_t SyncSampleAtOrBefore(std::uint32_t sample) const;
     bool ReadTables(CFileParser& parser, const FileNode& stbl, std::string& error);
     bool CheckTables(std::string& error);
 

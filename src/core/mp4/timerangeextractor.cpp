@@ -1,5 +1,6 @@
 #include "core/mp4/timerangeextractor.h"
 
+#include "core/base/utf8text.h"
 #include "core/mp4/bigendian.h"
 #include "core/mp4/mp4fileparser.h"
 #include "core/mp4/samplecopier.h"
@@ -220,13 +221,20 @@ bool TimeRangeCut::ReadMovie() {
     if (!moov_ || !mdat_) {
         return Fail("no movie box or no media data box");
     }
-    if (mdat_->size < kMediaHeader) {
+    if (mdat_->End() - mdat_->PayloadOffset() < kLeadingBytes) {
         return Fail("the media data box is too short");
     }
-    for (const FileNode& child : parser_.ChildrenOf(*moov_)) {
+    const std::vector<FileNode>& boxes = parser_.ChildrenOf(*moov_);
+    for (const FileNode& child : boxes) {
         if (child.End() > moov_->End()) {
             return Fail("the \"" + child.type + "\" box runs past the end of the movie box");
         }
+    }
+    // Every track must be copied: a walk that stops early would lose the tracks after it.
+    if (const std::int64_t walked = boxes.empty() ? moov_->PayloadOffset() : boxes.back().End();
+        walked != moov_->End()) {
+        return Fail("the movie box holds bytes that are no box at offset " +
+                    std::to_string(walked) + "; a track there could not be kept");
     }
     const NodeList mvhd = parser_.FindChildNodes(*moov_, "mvhd");
     const NodeList iods = parser_.FindChildNodes(*moov_, "iods");
@@ -260,9 +268,9 @@ bool TimeRangeCut::ReadMovie() {
 bool TimeRangeCut::ChooseSamples(std::int64_t startSeconds, std::int64_t endSeconds) {
     std::uint64_t kept = 0;
     for (TrackCut& track : tracks_) {
-        const std::uint32_t first = track.source.SampleIndexAt(std::min(startSeconds, kMaxSeconds));
+        const std::uint32_t first = track.source.CutStartAt(std::min(startSeconds, kMaxSeconds));
         const std::uint32_t end = track.source.SampleIndexAt(std::min(endSeconds, kMaxSeconds) + 1);
-        track.range = {first, end - first};
+        track.range = {first, end > first ? end - first : 0};
         kept += track.range.count;
     }
     if (kept == 0) {
@@ -352,7 +360,7 @@ bool ExtractTimeRange(const std::filesystem::path& sourcePath, std::int64_t star
                       std::string& error) {
     TimeRangeCut cut;
     if (!cut.Run(sourcePath, startSeconds, endSeconds, destinationPath)) {
-        error = cut.Error();
+        error = utf8text::Printable(cut.Error());  // it may quote box types from the file
         return false;
     }
     error.clear();

@@ -6,9 +6,12 @@
 
 // Saves the seconds `startSeconds` to `endSeconds` (whole seconds from the recording's start,
 // both included) of the recording at `sourcePath` as a new MP4 file at `destinationPath`,
-// without re-encoding: the samples of every track that start within the range are copied byte
-// for byte into one media data box, track after track, and a new movie box describes exactly
-// those samples. Every track of the source is kept.
+// without re-encoding: the samples of every track that cover the range are copied byte for byte
+// into one media data box, track after track, and a new movie box describes exactly those
+// samples. Every track of the source is kept. A video track starts at the sync sample at or
+// before the frame showing at `startSeconds`, so that every frame of the copy decodes, however
+// the recorder timed its key frames; every track ends with the last sample that starts before
+// `endSeconds` + 1.
 //
 // Only recordings in the recorder's layout are accepted; anything else (another time scale,
 // several samples per chunk, 64-bit chunk offsets, version 1 headers, boxes after a sample

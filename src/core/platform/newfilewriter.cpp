@@ -74,6 +74,7 @@ bool NewFileWriter::WriteAt(std::int64_t offset, std::span<iovec> parts) {
             return Fail("Cannot write " + path_.string(), written == 0 ? EIO : errno);
         }
         offset += written;
+        StartWriteback(static_cast<std::size_t>(written));
         // Drop what was written, partly written parts included.
         while (written > 0) {
             const auto step = std::min(static_cast<std::size_t>(written), parts.front().iov_len);
@@ -88,17 +89,39 @@ bool NewFileWriter::WriteAt(std::int64_t offset, std::span<iovec> parts) {
     return true;
 }
 
+void NewFileWriter::StartWriteback(std::size_t written) {
+    unstartedBytes_ += written;
+    if (unstartedBytes_ >= kWritebackBytes) {
+        unstartedBytes_ = 0;
+        ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+    }
+}
+
 bool NewFileWriter::WriteAt(std::int64_t offset, std::span<const std::uint8_t> bytes) {
     iovec part{const_cast<std::uint8_t*>(bytes.data()), bytes.size()};
     return WriteAt(offset, std::span(&part, 1));
 }
 
 bool NewFileWriter::Commit() {
+    // The bytes reach the device before the name does, so that a card pulled out right after
+    // the save never holds the name on an empty or torn file.
+    if (fd_ >= 0 && ::fsync(fd_) != 0) {
+        const int errorNumber = errno;
+        Discard();
+        return Fail("Cannot write " + path_.string(), errorNumber);
+    }
     if (fd_ < 0 || !NameFile()) {
         Discard();
         return false;
     }
     Discard();  // closes the file, which keeps its name
+    // Then the name itself; a folder that cannot be flushed (some file systems refuse) still
+    // holds the complete file.
+    const int folder = ::open(FolderOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
     return true;
 }
 

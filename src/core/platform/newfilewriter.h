@@ -9,9 +9,10 @@
 
 // Writes a new file that appears under its name only when it is complete, and never in place of
 // a file that exists. The bytes go to an unnamed file in the destination's folder (or, where
-// the file system has no unnamed files, to a hidden temporary name there); Commit then gives
-// the file its name if that name is still free. A writer destroyed before Commit leaves
-// nothing behind, and a process that dies meanwhile leaves at most the hidden name.
+// the file system has no unnamed files, to a hidden temporary name there); Commit then flushes
+// them to the device, gives the file its name if that name is still free, and flushes the
+// folder. A writer destroyed before Commit leaves nothing behind, and a process that dies
+// meanwhile leaves at most the hidden name.
 // One user at a time. Failures are a false result with Error() set.
 class NewFileWriter {
 public:
@@ -32,6 +33,10 @@ public:
     const std::string& Error() const { return error_; }
 
 private:
+    // Every this many bytes written, the system is asked to start writing the file out, so that
+    // the flush in Commit has little left to wait for.
+    static constexpr std::size_t kWritebackBytes = 2 << 20;
+    void StartWriteback(std::size_t written);
     bool Fail(const std::string& what, int errorNumber);
     bool NameFile();
     void Discard();
@@ -40,4 +45,5 @@ private:
     std::filesystem::path path_;
     std::filesystem::path temporary_;  // empty while the file is unnamed
     std::string error_;
+    std::size_t unstartedBytes_ = 0;  // written since writeback was last started
 };

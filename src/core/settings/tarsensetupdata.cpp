@@ -1,14 +1,12 @@
 #include "core/settings/tarsensetupdata.h"
 
 #include "core/platform/desktopfolder.h"
+#include "core/platform/regularfile.h"
 #include "core/platform/replacefile.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <system_error>
 #include <vector>
 
@@ -43,37 +41,22 @@ bool KeepsLineIntact(std::string_view text) {
 bool ReadSettingFile(const std::filesystem::path& file, std::string& text, std::string& error) {
     text.clear();
     std::error_code status;
-    const auto state = std::filesystem::status(file, status);
-    if (!std::filesystem::exists(state)) {
+    if (!std::filesystem::exists(file, status)) {
         return true;
     }
-    const std::string cannotRead = "Cannot read " + file.string() + ": ";
-    std::error_code sizeError;
-    if (!std::filesystem::is_regular_file(state)) {
-        error = cannotRead + "not a regular file";
+    std::string bytes;
+    if (!ReadRegularFile(file, kMaxFileBytes, bytes, error)) {
         return false;
     }
-    if (std::filesystem::file_size(file, sizeError) > kMaxFileBytes) {
-        error = cannotRead + "too large for a settings file";
-        return false;
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in.is_open()) {
-        error = cannotRead + std::strerror(errno);
-        return false;
-    }
-    std::string line;
-    while (std::getline(in, line)) {
+    std::string_view rest = bytes;
+    while (!rest.empty()) {
+        const std::size_t end = std::min(rest.find('\n'), rest.size());
+        std::string_view line = rest.substr(0, end);
         if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
+            line.remove_suffix(1);
         }
-        text += line;
-        text += '^';
-    }
-    if (in.bad()) {
-        error = cannotRead + "read error";
-        text.clear();
-        return false;
+        text.append(line).append("^");
+        rest.remove_prefix(std::min(end + 1, rest.size()));
     }
     return true;
 }
@@ -254,11 +237,11 @@ void CTarsenSetupData::ParseFileText(std::string_view text) {
 }
 
 void CTarsenSetupData::SetSettingFolder(const std::filesystem::path& path) {
-    // A card's mount point may well contain the letters "setting" (a user or label name), so
-    // only a whole component counts as the setting folder itself.
-    const bool isSettingFolder =
-        std::any_of(path.begin(), path.end(), [](const auto& part) { return part == kFolderName; });
-    settingFolder_ = isSettingFolder ? path : path / kFolderName;
+    // A card's mount point may well contain the letters "setting" (a user or label name) or lie
+    // below a folder of that name, so only a last component "setting" names the setting folder
+    // itself.
+    const std::filesystem::path folder = path.has_filename() ? path : path.parent_path();
+    settingFolder_ = folder.filename() == kFolderName ? folder : folder / kFolderName;
 }
 
 void CTarsenSetupData::SetCaptureFolder(const std::filesystem::path& path) {

@@ -45,7 +45,8 @@ public:
     std::string MakeFileText() const override;
     // Writes the file text into "velmar_setup.new" in the setting folder, creating the folder
     // (one level) when it is missing. The text goes to a temporary file in the same folder that
-    // then replaces the previous file, so a failed write leaves the previous settings intact.
+    // then replaces the previous file, so a failed write leaves the previous settings intact;
+    // the file keeps its mode, and a link to it stays a link.
     bool SaveToFile(std::string& error) override;
 
     // Reads "velmar_setup.new" from the setting folder, or "velmar_setup.old" when the first
@@ -56,8 +57,8 @@ public:
     // ";" (a file cut short inside it) changes nothing.
     void ParseFileText(std::string_view text);
 
-    // `path` is a card root or a folder; "setting" is joined to it unless one of its
-    // components already is "setting".
+    // `path` is a card root or its setting folder: "setting" is joined to it unless its last
+    // component already is "setting" (a folder of that name above the card does not count).
     void SetSettingFolder(const std::filesystem::path& path);
     void SetCaptureFolder(const std::filesystem::path& path);
 

@@ -1,5 +1,8 @@
 #include "core/settings/vieweroptions.h"
 
+#include "core/platform/regularfile.h"
+#include "core/platform/replacefile.h"
+
 #include <SimpleIni.h>
 
 #include <algorithm>
@@ -10,6 +13,8 @@ namespace {
 constexpr const char* kDirectorySection = "DIRECTORY";
 constexpr const char* kOptionSection = "OPTION";
 constexpr std::size_t kMaxValueLength = 511;
+// An options file is a few hundred bytes; anything far larger is not one.
+constexpr std::size_t kMaxFileBytes = 1024 * 1024;
 
 std::string ReadValue(const CSimpleIniA& ini, const char* section, const char* key) {
     std::string value = ini.GetValue(section, key, "");
@@ -34,18 +39,23 @@ std::int64_t DigitsValue(const std::string& digits) {
     return value;
 }
 
+std::string UpperCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
+}
+
 bool IsExistingFolder(const std::string& path) {
     std::error_code error;
     return !path.empty() && std::filesystem::is_directory(path, error);
 }
 
-// Loads only regular files: the INI library sizes its buffer from the stream and would ask for
-// an absurd allocation on a folder or a device.
-void LoadIni(CSimpleIniA& ini, const std::filesystem::path& path) {
-    std::error_code error;
-    if (std::filesystem::is_regular_file(path, error)) {
-        ini.LoadFile(path.c_str());
-    }
+// Loads a regular file (or one a link leads to) only: a FIFO named option.ini would keep the
+// viewer waiting for a writer, and a folder or a device is no options file.
+bool LoadIni(CSimpleIniA& ini, const std::filesystem::path& path) {
+    std::string text;
+    std::string error;
+    return ReadRegularFile(path, kMaxFileBytes, text, error) && ini.LoadData(text) >= 0;
 }
 
 std::string CurrentFolder() {
@@ -77,7 +87,9 @@ ViewerOptions ViewerOptions::OpenOptions(const std::filesystem::path& optionFile
 void ViewerOptions::LoadOptions(const std::filesystem::path& optionFilePath) {
     CSimpleIniA ini;
     ini.SetUnicode(true);
-    LoadIni(ini, optionFilePath);  // a file that cannot be read reads as all keys missing
+    if (!LoadIni(ini, optionFilePath)) {
+        return;  // not an options file that can be read: the options stay as they are
+    }
 
     rootDirectory = ReadValue(ini, kDirectorySection, "ROOT_DIRECTORY");
     eventDirectory = ReadValue(ini, kDirectorySection, "EVENT_DIRECTORY");
@@ -96,16 +108,21 @@ void ViewerOptions::LoadOptions(const std::filesystem::path& optionFilePath) {
     if (const std::string type = ReadValue(ini, kOptionSection, "LOG_TYPE"); IsDigits(type)) {
         logType = static_cast<std::int32_t>(std::min<std::int64_t>(DigitsValue(type), INT32_MAX));
     }
-    std::string log = ReadValue(ini, kOptionSection, "USE_LOG");
-    std::transform(log.begin(), log.end(), log.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    useLog = log == "TRUE";
+    useLog = UpperCase(ReadValue(ini, kOptionSection, "USE_LOG")) == "TRUE";
+    speedUnit = UpperCase(ReadValue(ini, kOptionSection, "SPEED_UNIT")) == "MPH"
+                    ? SpeedUnit::MilesPerHour
+                    : SpeedUnit::KilometresPerHour;
 }
 
 bool ViewerOptions::SaveOptions(const std::filesystem::path& optionFilePath) const {
     CSimpleIniA ini;
     ini.SetUnicode(true);
-    LoadIni(ini, optionFilePath);  // keep the keys of others, in their order
+    // Keep the keys of others, in their order; a file that is there but cannot be read as
+    // options is left alone rather than replaced.
+    std::error_code status;
+    if (std::filesystem::exists(optionFilePath, status) && !LoadIni(ini, optionFilePath)) {
+        return false;
+    }
 
     ini.SetValue(kDirectorySection, "ROOT_DIRECTORY", rootDirectory.c_str());
     ini.SetValue(kDirectorySection, "EVENT_DIRECTORY", eventDirectory.c_str());
@@ -115,6 +132,11 @@ bool ViewerOptions::SaveOptions(const std::filesystem::path& optionFilePath) con
     ini.SetValue(kOptionSection, "USE_LOG", useLog ? "TRUE" : "FALSE");
     ini.SetValue(kOptionSection, "LOG_LEVEL", std::to_string(logLevel).c_str());
     ini.SetValue(kOptionSection, "LOG_TYPE", std::to_string(logType).c_str());
+    ini.SetValue(kOptionSection, "SPEED_UNIT",
+                 speedUnit == SpeedUnit::MilesPerHour ? "MPH" : "KMH");
     ini.SetSpaces(false);  // "KEY=value", as the recorder's own tools write INI files
-    return ini.SaveFile(optionFilePath.c_str(), /*addSignature=*/false) >= 0;
+    std::string text;
+    std::string error;
+    return ini.Save(text, /*addSignature=*/false) >= 0 &&
+           ReplaceFileContents(optionFilePath, text, error);
 }

@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <string>
 
+// The unit the vehicle speed is shown in.
+enum class SpeedUnit { KilometresPerHour, MilesPerHour };
+
 // The viewer's own options, kept in option.ini in the start-up working directory.
 //
 // Values are validated on the way in: a value that is out of range or not a plain number is
@@ -18,9 +21,13 @@ public:
     // The file the viewer uses: the working directory at program start joined with option.ini.
     static std::filesystem::path DefaultOptionFilePath();
 
+    // Reads a regular file, or the one a symbolic link leads to; anything else (a FIFO, a
+    // folder, a file that cannot be read) leaves the options as they are, without waiting.
     void LoadOptions(const std::filesystem::path& optionFilePath);
-    // Writes all eight keys in their order; other keys stay. Returns false when the file could
-    // not be written (the options stay in memory).
+    // Writes every key in their order; other keys stay. The file is replaced whole (written
+    // aside, flushed, renamed over it), keeping a link a link and the file's mode. Returns false
+    // when the file could not be written or is there but is not a readable regular file, which
+    // is then left alone (the options stay in memory).
     bool SaveOptions(const std::filesystem::path& optionFilePath) const;
 
     std::string eventDirectory = "MP4_EVENT";
@@ -32,4 +39,6 @@ public:
     std::int32_t playValue = 5;
     std::int32_t logLevel = 3;
     std::int32_t logType = 3;
+    // SPEED_UNIT: "MPH" (any case) for miles per hour; anything else is km/h.
+    SpeedUnit speedUnit = SpeedUnit::KilometresPerHour;
 };

@@ -1,6 +1,7 @@
 #include "gui/app/korvaneviewerapp.h"
 
 #include "core/base/logwriter.h"
+#include "core/base/usertexts.h"
 #include "core/bus/viewercontext.h"
 #include "gui/app/imagelibrarycheck.h"
 #include "gui/app/korvaneviewernewdlg.h"
@@ -9,8 +10,10 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QTimer>
+#include <QTranslator>
 
 #include <filesystem>
 #include <string>
@@ -20,6 +23,12 @@ int CKorvaneViewerApp::Run(int argc, char** argv) {
     QApplication application(argc, argv);
     application.setApplicationName(QFileInfo(QString::fromLocal8Bit(argv[0])).completeBaseName());
     ApplyDarkStyle(application);
+    // Qt's own texts (standard buttons, the file view's column heads) in the viewer's language.
+    QTranslator qtTexts;
+    if (usertexts::CurrentLanguage() == usertexts::Language::Korean &&
+        qtTexts.load("qtbase_ko", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        application.installTranslator(&qtTexts);
+    }
 
     LogWriter& log = LogWriter::Instance();
     log.SetApplicationName(application.applicationName().toStdString());

@@ -6,8 +6,7 @@
 #include "core/platform/systeminfo.h"
 #include "gui/base/accessiblerole.h"
 #include "gui/base/guithread.h"
-#include "gui/panes/firstchannelvideopane.h"
-#include "gui/panes/secondchannelvideopane.h"
+#include "gui/panes/cvideoplayerpane.h"
 #include "gui/skin/resourcemanager.h"
 #include "gui/skin/skincolors.h"
 #include "gui/widgets/cbuttonstyle.h"
@@ -46,7 +45,7 @@ CKorvaneViewerNewDlg::~CKorvaneViewerNewDlg() {
     // The panes (children) unregister in their own destructors; make sure the bus is stopped
     // first so that none of them is waited for by a delivery in progress.
     context_.StopRunning();
-    delete playerPane_;  // with the channel panes, which unregister
+    delete playerPane_;  // with the channel and graph panes; each unregisters
     delete mapPane_;
     delete listPane_;
     context_.RemoveListener(*this);
@@ -106,23 +105,14 @@ void CKorvaneViewerNewDlg::CreatePanes() {
         pane->setPalette(palette);
         return pane;
     };
-    playerPane_ = makePane("playerPane", "Player");
+    // The player pane registers on the bus right after the main window, followed by the panes
+    // it makes: channel 1, channel 2, the graph.
+    playerPane_ = new CVideoPlayerPane(context_, options_.speedUnit, this);
+    playerPane_->setObjectName("playerPane");
+    connect(playerPane_, &CVideoPlayerPane::leaveVideoOnlyRequested, this,
+            &CKorvaneViewerNewDlg::OnBnClickedVideoMinimizeBtn);
     mapPane_ = makePane("mapPane", "Map");
     listPane_ = makePane("listPane", "Video List");
-
-    // The two channels side by side in the player area; they register on the bus right after
-    // the main window, channel 1 first.
-    firstChannel_ = new CFirstChannelVideoPane(context_, playerPane_);
-    secondChannel_ = new CSecondChannelVideoPane(context_, playerPane_);
-}
-
-void CKorvaneViewerNewDlg::LayoutChannels() {
-    // Two 16:9 pictures side by side, centred at the top of the player area.
-    const int gap = 5;
-    const int width = (playerPane_->width() - 3 * gap) / 2;
-    const int height = std::min(width * 9 / 16, playerPane_->height() - 2 * gap);
-    firstChannel_->setGeometry(gap, gap, width, height);
-    secondChannel_->setGeometry(2 * gap + width, gap, width, height);
 }
 
 // The toolbar: tooltip text number and icon triples (normal, hot, pressed), with the disabled
@@ -188,7 +178,7 @@ void CKorvaneViewerNewDlg::LayoutPanes() {
         listPane_->setGeometry(w - 285, kTitleBarHeight + h / 3 + 50, 280, 2 * h / 3 - 97);
         playerPane_->setGeometry(5, kTitleBarHeight, w - 295, h - 45);
     }
-    LayoutChannels();
+    playerPane_->LayoutControls();
     logo_->move(w - logo_->width() - 6, 6);
     static constexpr int kToolbarOffsets[] = {15, 57, 99, 141, 183, 225, 267};
     for (int i = 0; i < ToolbarButton::Count; ++i) {

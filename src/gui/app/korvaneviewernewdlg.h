@@ -15,8 +15,7 @@
 
 class CViewerContext;
 class CButtonStyle;
-class CFirstChannelVideoPane;
-class CSecondChannelVideoPane;
+class CVideoPlayerPane;
 class CPrintControl;
 class ImageCapture;
 class ReportComposer;
@@ -99,7 +98,6 @@ private:
     // Translates one key press for this window; true when it was consumed.
     bool HandleKey(int key, Qt::KeyboardModifiers modifiers);
     void LayoutPanes();
-    void LayoutChannels();
     void ShowToolbar(bool show);
     void EnableRecordingCommands(bool enable);  // GUI thread
     void PostSliderInterval();
@@ -113,6 +111,8 @@ private:
     void ShowMessage(const QString& text);  // without waiting for the user
     void ShowHelp();
     void CreateReportCommands();
+    // The commands the player pane carries out: transport, volume, brightness and speed.
+    void RunPlayerCommand(ViewerCommand command);
 
     CViewerContext& context_;
     ViewerOptions options_;
@@ -125,11 +125,9 @@ private:
     QLabel* logo_ = nullptr;
     QMenu* fileMenu_ = nullptr;
     QImage titleBar_;
-    QFrame* playerPane_ = nullptr;
+    CVideoPlayerPane* playerPane_ = nullptr;
     QFrame* mapPane_ = nullptr;
     QFrame* listPane_ = nullptr;
-    CFirstChannelVideoPane* firstChannel_ = nullptr;  // children of playerPane_
-    CSecondChannelVideoPane* secondChannel_ = nullptr;
 
     ::ImageCapture* imageCapture_ = nullptr;  // children of this window
     // Takes the report's map picture from the map pane (SetMapPictureSource) once it has one.

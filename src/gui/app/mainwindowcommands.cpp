@@ -9,6 +9,7 @@
 #include "gui/dialogs/cabout.h"
 #include "gui/dialogs/cseldialog.h"
 #include "gui/dialogs/csetupcontroller.h"
+#include "gui/panes/cvideoplayerpane.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -44,13 +45,29 @@ bool CKorvaneViewerNewDlg::IsCommandAvailable(ViewerCommand command) const {
         case ViewerCommand::About:
         case ViewerCommand::Help:
         case ViewerCommand::Close:
+        case ViewerCommand::VolumeUp:
+        case ViewerCommand::VolumeDown:
+        case ViewerCommand::Mute:
+        case ViewerCommand::Darker:
+        case ViewerCommand::Brighter:
+        case ViewerCommand::DefaultBrightness:
+        case ViewerCommand::Faster:
+        case ViewerCommand::Slower:
+        case ViewerCommand::DefaultSpeed:
             return true;
+        case ViewerCommand::PlayPause:
+        case ViewerCommand::Previous:
+        case ViewerCommand::Next:
+            return context_.playlist().GetCurrentRecording() != nullptr;
+        case ViewerCommand::FastForward:
+        case ViewerCommand::Rewind:
+            return playerPane_->positionSliderEnabled();
         case ViewerCommand::ImageCapture:
         case ViewerCommand::Print:
         case ViewerCommand::PrintPreview:
             return recordingCommandsEnabled_;
         default:
-            // Save, the player's and the map's commands arrive with their panes and dialogs.
+            // Save and the map's commands arrive with their dialogs and panes.
             return false;
     }
 }
@@ -89,6 +106,50 @@ void CKorvaneViewerNewDlg::RunCommand(ViewerCommand command) {
             break;
         case ViewerCommand::PrintPreview:
             OnFilePrint();
+            break;
+        default:
+            RunPlayerCommand(command);
+            break;
+    }
+}
+
+void CKorvaneViewerNewDlg::RunPlayerCommand(ViewerCommand command) {
+    switch (command) {
+        case ViewerCommand::PlayPause:
+            playerPane_->OnBnClickedPlayBtn();
+            break;
+        case ViewerCommand::Previous:
+            playerPane_->OnBnClickedPreviousBtn();
+            break;
+        case ViewerCommand::Next:
+            playerPane_->OnBnClickedNextBtn();
+            break;
+        case ViewerCommand::FastForward:
+            playerPane_->OnBnClickedForwardBtn();
+            break;
+        case ViewerCommand::Rewind:
+            playerPane_->OnBnClickedRewindBtn();
+            break;
+        case ViewerCommand::VolumeUp:
+        case ViewerCommand::VolumeDown:
+            playerPane_->StepVolume(command == ViewerCommand::VolumeUp ? 1 : -1);
+            break;
+        case ViewerCommand::Mute:
+            playerPane_->OnBnClickedMuteBtn();
+            break;
+        case ViewerCommand::Darker:
+        case ViewerCommand::Brighter:
+            playerPane_->StepBrightness(command == ViewerCommand::Brighter ? 2 : -2);
+            break;
+        case ViewerCommand::DefaultBrightness:
+            playerPane_->OnBnClickedBrightnessDefaultBtn();
+            break;
+        case ViewerCommand::Faster:
+        case ViewerCommand::Slower:
+            playerPane_->StepSpeed(command == ViewerCommand::Faster ? 1 : -1);
+            break;
+        case ViewerCommand::DefaultSpeed:
+            playerPane_->OnBnClickedSpeedDefaultBtn();
             break;
         default:
             break;

@@ -93,8 +93,8 @@ CSelDialog::CSelDialog(QWidget* parent) : QDialog(parent) {
     QPushButton* ok = buttons->addButton(Text(290), QDialogButtonBox::AcceptRole);
     ok->setObjectName("okButton");
     ok->setDefault(true);
-    QPushButton* cancel = buttons->addButton(QDialogButtonBox::Cancel);
-    cancel->setText(Pick("Cancel", "취소"));
+    QPushButton* cancel = buttons->addButton(Pick("Cancel", "취소"), QDialogButtonBox::RejectRole);
+    cancel->setObjectName("cancelButton");
     // OK is decided here, not by the button box: with nothing selected the dialog stays open.
     connect(ok, &QPushButton::clicked, this, &CSelDialog::OnOk);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -166,7 +166,10 @@ void CSelDialog::ShowFolder(const QString& folder) {
     }
     files_->setRootPath(currentFolder_);
     view_->setRootIndex(files_->index(currentFolder_));
-    view_->header()->resizeSection(0, 320);
+    view_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < files_->columnCount(); ++column) {
+        view_->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
     view_->clearSelection();
     path_->setText(currentFolder_);
     name_->clear();

@@ -2,7 +2,9 @@
 
 #include "gui/skin/resourcemanager.h"
 #include "gui/skin/transparentcolor.h"
+#include "gui/widgets/cbitmapslideraccessible.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -10,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
 
 namespace {
 
@@ -30,6 +33,9 @@ bool LoadOptional(int number, QImage* image) {
 }  // namespace
 
 CBitmapSlider::CBitmapSlider(QWidget* parent) : QWidget(parent) {
+    static std::once_flag accessibility;
+    std::call_once(accessibility,
+                   [] { QAccessible::installFactory(&CBitmapSliderAccessible::Create); });
     setFocusPolicy(Qt::StrongFocus);
 }
 
@@ -43,8 +49,24 @@ void CBitmapSlider::SetRange(int minimum, int maximum, bool redraw) {
 }
 
 void CBitmapSlider::SetPos(int position) {
+    const int previous = position_;
     position_ = std::clamp(position, std::min(minimum_, maximum_), std::max(minimum_, maximum_));
     update();
+    if (position_ != previous) {
+        NotifyValueChanged();
+    }
+}
+
+void CBitmapSlider::ChangePosition(int position) {
+    SetPos(position);
+    emit positionSet(position_);
+}
+
+void CBitmapSlider::NotifyValueChanged() {
+    if (QAccessible::isActive()) {
+        QAccessibleValueChangeEvent event(this, position_);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void CBitmapSlider::SetMargin(int left, int top, int right, int bottom) {
@@ -153,6 +175,7 @@ void CBitmapSlider::DragTo(int pointer) {
     position_ = std::clamp(PixelToValue(target), std::min(minimum_, maximum_),
                            std::max(minimum_, maximum_));
     update();
+    NotifyValueChanged();
     emit positionChanging(position_);
 }
 

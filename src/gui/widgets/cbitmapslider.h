@@ -8,7 +8,8 @@
 // before the thumb) and a thumb, over an optional background piece. Dragging reports the
 // position while it changes and once more when the button is released.
 //
-// Geometry follows the control's size; the thumb size is that of the thumb bitmap.
+// Geometry follows the control's size; the thumb size is that of the thumb bitmap. Assistive
+// tools see a slider whose value they can read and set (CBitmapSliderAccessible).
 class CBitmapSlider : public QWidget {
     Q_OBJECT
 
@@ -20,6 +21,9 @@ public:
     int GetRangeMax() const { return maximum_; }
     // Sets the position, limited to the range.
     void SetPos(int position);
+    // Moves the thumb as the user would (assistive tools do): sets the position and reports it
+    // as set.
+    void ChangePosition(int position);
     int GetPos() const { return position_; }
     void SetMargin(int left, int top, int right, int bottom);
     void SetVertical(bool vertical);
@@ -64,6 +68,7 @@ private:
     int MarginAfter() const { return vertical_ ? marginBottom_ : marginRight_; }
     int Along(const QPoint& point) const { return vertical_ ? point.y() : point.x(); }
     void DragTo(int pointer);
+    void NotifyValueChanged();
     void DrawChannel(QPainter& painter) const;
 
     int minimum_ = 0;

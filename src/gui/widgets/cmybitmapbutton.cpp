@@ -69,9 +69,14 @@ void CMyBitmapButton::paintEvent(QPaintEvent*) {
     painter.drawPixmap(0, 0, CurrentPixmap());
     if (!text().isEmpty()) {
         // Texts are drawn over the bitmap, so one bitmap serves every language.
-        painter.setPen(isDown()      ? skin::kSelectionText
-                       : isEnabled() ? skin::kText
-                                     : skin::kDisabledText);
+        painter.setPen(isDown() || chosen_ ? skin::kSelectionText
+                       : isEnabled()       ? skin::kText
+                                           : skin::kDisabledText);
         painter.drawText(rect().adjusted(0, 0, 0, -1), Qt::AlignCenter, text());
     }
+}
+
+void CMyBitmapButton::SetChosen(bool chosen) {
+    chosen_ = chosen;
+    update();
 }

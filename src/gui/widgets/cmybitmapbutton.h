@@ -6,7 +6,8 @@
 
 // A push button drawn from up to four bitmaps: normal, selected (held down), focused and
 // disabled. A state without a bitmap of its own shows the normal one. Its text, when it has one,
-// is drawn centred over the bitmap.
+// is drawn centred over the bitmap, dark while the button is held down or marked as the chosen
+// one of a group (whose owner also gives it the selected look's bitmaps).
 class CMyBitmapButton : public QAbstractButton {
     Q_OBJECT
 
@@ -23,6 +24,9 @@ public:
 
     QSize sizeHint() const override;
 
+    void SetChosen(bool chosen);
+    bool chosen() const { return chosen_; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
@@ -33,4 +37,5 @@ private:
     QPixmap selected_;
     QPixmap focused_;
     QPixmap disabled_;
+    bool chosen_ = false;
 };

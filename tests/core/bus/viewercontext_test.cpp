@@ -138,6 +138,56 @@ TEST_F(ViewerContextTest, ClearInsideUpdateDropsLaterNotificationsButFinishesThe
     EXPECT_EQ(Journal(), (std::vector<std::string>{"first:2", "second:2"}));
 }
 
+// A newer seek supersedes the pending ones, queued or already taken out by the dispatcher,
+// and nothing else.
+TEST_F(ViewerContextTest, ClearingOneKindDropsOnlyItsPendingNotifications) {
+    RecordingListener listener("l", journal, journalLock);
+    std::mutex playGate, pauseGate;
+    std::atomic<int> entered{0};
+    listener.onUpdate = [&](std::int32_t kind, const VideoMessageData& data) {
+        if (kind == VIDEO_PLAY || kind == VIDEO_PAUSE) {
+            entered = kind;
+            std::lock_guard wait(kind == VIDEO_PLAY ? playGate : pauseGate);
+        }
+        if (kind == CHANGE_VIDEO_FRAME_POSITION) {
+            std::lock_guard guard(journalLock);
+            journal.push_back("at " + std::to_string(data.position));
+        }
+    };
+    context.AddListener(listener);
+    auto seek = [this](float position) {
+        VideoMessageData data;
+        data.position = position;
+        context.PostVideoMessage(CHANGE_VIDEO_FRAME_POSITION, data);
+    };
+    auto waitFor = [&](int kind) {
+        while (entered != kind) {
+            std::this_thread::yield();
+        }
+    };
+    playGate.lock();
+    pauseGate.lock();
+    context.PostVideoMessage(VIDEO_PLAY);
+    waitFor(VIDEO_PLAY);
+    // Queued while the dispatcher is held: it takes them out together once released.
+    context.PostVideoMessage(VIDEO_PAUSE);
+    seek(0.25f);
+    context.PostVideoMessage(VIDEO_STOP);
+    seek(0.5f);
+    playGate.unlock();
+    waitFor(VIDEO_PAUSE);
+    seek(0.75f);  // still queued
+    context.ClearVideoMessages(CHANGE_VIDEO_FRAME_POSITION);
+    seek(1.0f);
+    context.PostVideoMessage(VIDEO_NEXT);
+    pauseGate.unlock();
+    Drain();
+    EXPECT_EQ(Journal(),
+              (std::vector<std::string>{"l:2", "l:3", "l:4", "l:17", "at 1.000000", "l:9"}));
+    context.ClearVideoMessages(-1);  // kinds outside the table change nothing
+    context.ClearVideoMessages(99);
+}
+
 TEST_F(ViewerContextTest, PostFromInsideUpdateIsDeliveredAfterTheCurrentOneReachedEveryone) {
     RecordingListener a("a", journal, journalLock), b("b", journal, journalLock);
     a.onUpdate = [&](std::int32_t kind, const VideoMessageData&) {

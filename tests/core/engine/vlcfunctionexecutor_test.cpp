@@ -281,10 +281,12 @@ TEST(VlcPaths, ToUtf8PathKeepsRoomForTheTerminatingZero) {
     const Case cases[] = {
         {"/card/REC_2012_03_04_05_06_07.mp4", true},
         {"", true},
-        {std::string(259, 'a'), true},
-        {std::string(260, 'a'), false},
-        {std::string(256, 'a') + korean, true},   // 259 bytes
-        {std::string(257, 'a') + korean, false},  // 260 bytes
+        {std::string(300, 'a'), true},  // longer than the original platform allowed
+        {std::string(4095, 'a'), true},
+        {std::string(4096, 'a'), false},
+        {std::string(4092, 'a') + korean, true},   // 4095 bytes
+        {std::string(4093, 'a') + korean, false},  // 4096 bytes
+        {std::string("/card/a\0b.mp4", 14), false},
     };
     for (const Case& c : cases) {
         VlcFunctionExecutor::PathBuffer buffer;
@@ -344,7 +346,7 @@ TEST_F(EngineCallsTest, OperationsMakeTheEngineCallsOfTheirContract) {
         int playing;
         std::vector<std::string> expected;
     };
-    const std::string tooLong(260, 'p');
+    const std::string tooLong(VlcFunctionExecutor::kMaxPathBytes, 'p');
     const Case cases[] = {
         {"load",
          [&] { engine.Load("/card/a.mp4", 30); },

@@ -303,6 +303,31 @@ TEST(MP4FileLoader, TruncatedFilesNeverReadOutside) {
     }
 }
 
+// A recording cut short inside its movie box is damaged, not a healthy one without tracks: its
+// read fails and says so. The scan still lists it, as it lists every file with both boxes.
+TEST(MP4FileLoader, MovieBoxCutShortIsDamaged) {
+    // Large samples, as in any real recording: the movie box is far smaller than the file.
+    const Bytes whole =
+        RecordingBuilder().VideoTrack(Repeat(Bytes(1000), 2)).MetadataTrack({kRmc}).Build();
+    const std::size_t movieStart = std::string(whole.begin(), whole.end()).rfind("moov") - 4;
+    for (const std::size_t length : {movieStart + 8, movieStart + 100, whole.size() - 1}) {
+        SCOPED_TRACE(length);
+        MP4FileLoader loader;
+        CRecordingInfo recording = NewRecording();
+        EXPECT_FALSE(loader.GetMetadataFromSource(
+            std::make_unique<MemoryByteSource>(
+                Bytes(whole.begin(), whole.begin() + static_cast<long>(length))),
+            recording));
+        EXPECT_NE(loader.LastError().find("the movie box runs past the end of the file"),
+                  std::string::npos)
+            << loader.LastError();
+        EXPECT_FALSE(recording.metadataLoaded);
+    }
+    TempDir dir;
+    WriteBytes(dir.path() / "20120305_070809_E.mp4", Bytes(whole.begin(), whole.end() - 1));
+    EXPECT_EQ(MP4FileLoader().LoadFiles({dir.path().string()}, {}).size(), 1u);
+}
+
 TEST(MP4FileLoader, ReadsFromDiskOnceAndLogs) {
     TempDir dir;
     const std::filesystem::path path = dir.path() / "20120305_070809_E.mp4";

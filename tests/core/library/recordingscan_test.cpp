@@ -119,6 +119,7 @@ TEST(RecordingNames, TimeFromName) {
         {"EVT_20120230_050607_F.mp4", false},    // 30 February
         {"EVT_20120304_250607_F.mp4", false},    // hour 25
         {"EVT_20120304_056007_F.mp4", false},    // minute 60
+        {"REC_2012_3_260_5_6_7.mp4", false},     // day 260 (wraps to the 4th in a byte)
         {"XYZ_20120304_050607_F.mp4", false},    // not a marker: "XYZ" is read as the date
     };
     for (const auto& c : cases) {

@@ -2,6 +2,11 @@
 
 #include "boxbuilder.h"
 
+#include <array>
+#include <span>
+#include <utility>
+#include <vector>
+
 // A small recording in the recorder's layout for the time-range cut, with switches that break
 // one of the layout's rules each.
 namespace mp4test {
@@ -17,12 +22,15 @@ struct CutSourceOptions {
     bool boxAfterSampleTable = false;  // a "udta" box at the end of the track
     bool objectDescriptor = true;
     std::uint32_t lastOffsetShift = 0;  // moves the video track's last sample
+    // The video samples' durations; the sync samples start near 0, 1000 and 2000 units.
+    std::array<std::uint32_t, 6> videoDurations = {500, 500, 500, 500, 500, 500};
 };
 
-// Three seconds: a video track of six samples (500 units each, sync samples 1, 3, 5, sizes 10
-// to 15) and a metadata track of three 16-byte samples (1000 units each, one constant size).
-// Every byte of sample k of track t holds 0x10 × (t + 1) + k. The media data starts with 28
-// leading bytes and interleaves the tracks as the recorder does: v0 v1 m0 v2 v3 m1 v4 v5 m2.
+// Three seconds: a video track of six samples (500 units each unless the options say otherwise,
+// sync samples 1, 3, 5, sizes 10 to 15) and a metadata track of three 16-byte samples (1000 units
+// each, one constant size). Every byte of sample k of track t holds 0x10 × (t + 1) + k. The media
+// data starts with 28 leading bytes and interleaves the tracks as the recorder does: v0 v1 m0 v2 v3
+// m1 v4 v5 m2.
 struct CutSource {
     static constexpr std::uint32_t kVideoSamples = 6;
     static constexpr std::uint32_t kMetadataSamples = 3;
@@ -51,10 +59,9 @@ struct CutSource {
         for (std::uint32_t k = 0; k < kVideoSamples; ++k) {
             videoSizes = Cat({videoSizes, U32(10 + k)});
         }
-        const Bytes video =
-            Track(options, 1, true, FullBox("stts", 0, Cat({U32(1), U32(6), U32(500)})),
-                  FullBox("stss", 0, Cat({U32(3), U32(1), U32(3), U32(5)})),
-                  FullBox("stsz", 0, videoSizes), videoOffsets);
+        const Bytes video = Track(options, 1, true, TimeToSample(options.videoDurations),
+                                  FullBox("stss", 0, Cat({U32(3), U32(1), U32(3), U32(5)})),
+                                  FullBox("stsz", 0, videoSizes), videoOffsets);
         const Bytes metadata = Track(
             options, 2, false, FullBox("stts", 0, Cat({U32(1), U32(3), U32(1000)})), {},
             FullBox("stsz", 0, Cat({U32(kMetadataSize), U32(kMetadataSamples)})), metadataOffsets);
@@ -69,6 +76,22 @@ struct CutSource {
     }
 
 private:
+    // One run per stretch of equal durations.
+    static Bytes TimeToSample(std::span<const std::uint32_t> durations) {
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> runs;  // count, duration
+        for (const std::uint32_t duration : durations) {
+            if (runs.empty() || runs.back().second != duration) {
+                runs.emplace_back(0, duration);
+            }
+            ++runs.back().first;
+        }
+        Bytes entries = U32(static_cast<std::uint32_t>(runs.size()));
+        for (const auto& [count, duration] : runs) {
+            entries = Cat({entries, U32(count), U32(duration)});
+        }
+        return FullBox("stts", 0, entries);
+    }
+
     static Bytes Track(const CutSourceOptions& options, std::uint32_t id, bool video,
                        const Bytes& stts, const Bytes& stss, const Bytes& stsz,
                        const std::vector<std::uint32_t>& offsets) {

@@ -3,6 +3,7 @@
 // our reader, ffprobe, ffmpeg's decoder and VLC.
 
 #include "core/library/mp4fileloader.h"
+#include "core/mp4/mp4fileparser.h"
 #include "core/mp4/timerangeextractor.h"
 #include "cutcheck.h"
 #include "testsupport/tempdir.h"
@@ -47,42 +48,55 @@ struct Recording {
     bool tagged = false;
 };
 
+// The recordings of a card that the sample-card maker writes into `folder`, as its manifest
+// lists them; empty, with a test failure, when it fails.
+std::vector<Recording> MakeCard(const std::filesystem::path& folder, const std::string& options) {
+    const std::filesystem::path card = folder / "card";
+    const std::filesystem::path manifest = folder / "manifest.txt";
+    const CommandResult made =
+        RunCommand(std::string(KORVANE_MAKE_SAMPLE_CARD) + " " + options +
+                   " --duration 60 --resolution 160x120 --no-extras --manifest " +
+                   manifest.string() + " " + card.string());
+    EXPECT_EQ(made.status, 0) << made.output;
+    std::vector<Recording> recordings;
+    std::ifstream in(manifest);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string kind, path, channels, layout;
+        std::getline(fields, kind, '\t');
+        std::getline(fields, path, '\t');
+        std::getline(fields, channels, '\t');
+        std::getline(fields, layout, '\t');
+        recordings.push_back({card / path, layout == "tagged"});
+    }
+    return recordings;
+}
+
 class CutSampleCardTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         dir_ = std::make_unique<TempDir>();
-        const std::filesystem::path card = dir_->path() / "card";
-        const std::filesystem::path manifest = dir_->path() / "manifest.txt";
         // Two recordings of a minute: the first tagged, the second untagged.
-        const CommandResult made = RunCommand(std::string(KORVANE_MAKE_SAMPLE_CARD) +
-                                              " --count 2 --duration 60 --resolution 160x120 "
-                                              "--no-extras --manifest " +
-                                              manifest.string() + " " + card.string());
-        ASSERT_EQ(made.status, 0) << made.output;
-        std::ifstream in(manifest);
-        std::string line;
-        while (std::getline(in, line)) {
-            std::istringstream fields(line);
-            std::string kind, path, channels, layout;
-            std::getline(fields, kind, '\t');
-            std::getline(fields, path, '\t');
-            std::getline(fields, channels, '\t');
-            std::getline(fields, layout, '\t');
-            recordings_.push_back({card / path, layout == "tagged"});
-        }
+        recordings_ = MakeCard(dir_->path() / "on-second", "--count 2");
+        // One whose key frames start 1 ms before each second.
+        early_ = MakeCard(dir_->path() / "early", "--count 1 --frame-times early");
     }
     static void TearDownTestSuite() {
         recordings_.clear();
+        early_.clear();
         dir_.reset();
     }
 
     static std::unique_ptr<TempDir> dir_;
     static std::vector<Recording> recordings_;
+    static std::vector<Recording> early_;
     TempDir out_;
 };
 
 std::unique_ptr<TempDir> CutSampleCardTest::dir_;
 std::vector<Recording> CutSampleCardTest::recordings_;
+std::vector<Recording> CutSampleCardTest::early_;
 
 CRecordingInfo LoadMetadata(const std::filesystem::path& path) {
     CRecordingInfo recording({2024, 5, 2, 8, 10, 0}, RecordingType::Always, path.string(),
@@ -162,6 +176,61 @@ TEST_F(CutSampleCardTest, CutsPlayAndKeepEveryTrack) {
                             return std::tuple(s.x, s.y, s.z, s.secondX, s.secondY, s.secondZ);
                         });
         }
+    }
+}
+
+// Whatever the recorder's key-frame timing, each channel of a cut starts with the key frame of
+// its start second, and ffmpeg decodes every one of its frames, the first included. With key
+// frames 1 ms early the cut also holds the key frame that starts 1 ms before its end.
+TEST_F(CutSampleCardTest, EveryFrameOfACutDecodes) {
+    ASSERT_FALSE(recordings_.empty());
+    ASSERT_EQ(early_.size(), 1u);
+    struct Case {
+        const char* timing;
+        const Recording& recording;
+        int start, end;
+        int frames;  // per channel
+    };
+    const Case cases[] = {
+        {"on-second", recordings_[0], 10, 19, 300},
+        {"on-second", recordings_[0], 0, 0, 30},
+        {"on-second", recordings_[0], 37, 59, 690},
+        {"early", early_[0], 10, 19, 301},
+        {"early", early_[0], 0, 0, 31},
+        {"early", early_[0], 37, 59, 690},
+    };
+    for (const Case& c : cases) {
+        const std::string name =
+            std::string(c.timing) + "-" + std::to_string(c.start) + "-" + std::to_string(c.end);
+        SCOPED_TRACE(name);
+        const std::filesystem::path output = out_.path() / (name + ".mp4");
+        std::string error;
+        ASSERT_TRUE(ExtractTimeRange(c.recording.path, c.start, c.end, output, error)) << error;
+
+        MP4FileParser source, cut;
+        ASSERT_TRUE(source.Open(c.recording.path));
+        ASSERT_TRUE(cut.Open(output));
+        const cutcheck::MovieTables from = cutcheck::ReadTables(source);
+        const cutcheck::MovieTables to = cutcheck::ReadTables(cut);
+        ASSERT_EQ(to.tracks.size(), 3u);
+        const std::uint32_t keyFrame = static_cast<std::uint32_t>(c.start * kFramesPerSecond);
+        for (std::size_t video = 0; video < 2; ++video) {
+            const cutcheck::TrackTables& in = from.tracks[video];
+            const cutcheck::TrackTables& out = to.tracks[video];
+            ASSERT_FALSE(out.sizes.empty());
+            EXPECT_TRUE(cutcheck::Bytes(cut, out.offsets[0], out.sizes[0]) ==
+                        cutcheck::Bytes(source, in.offsets[keyFrame], in.sizes[keyFrame]))
+                << "channel " << video + 1 << " does not start with the start second's key frame";
+            EXPECT_EQ(out.sync.front(), 1u);
+        }
+
+        const CommandResult counted = RunCommand(
+            "ffprobe -v error -count_frames -select_streams v -show_entries "
+            "stream=nb_frames,nb_read_frames -of csv=p=0 " +
+            output.string());
+        EXPECT_EQ(counted.status, 0);
+        const std::string frames = std::to_string(c.frames);
+        EXPECT_EQ(counted.output, frames + "," + frames + "\n" + frames + "," + frames + "\n");
     }
 }
 

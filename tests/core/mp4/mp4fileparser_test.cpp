@@ -65,42 +65,87 @@ TEST(MP4FileParser, TopLevelDecidesWhetherTheFileOpens) {
         Bytes file;
         bool opens;
         std::vector<std::string> top;
+        const char* reason;  // part of the error text when the file is refused
     } cases[] = {
-        {"movie and media data", Cat({kFtyp, kMoov, kMdat}), true, {"ftyp", "moov", "mdat"}},
-        {"media data only", Cat({kFtyp, kMdat}), false, {}},
-        {"two media data boxes", Cat({kFtyp, kMdat, kMdat}), true, {"ftyp", "mdat", "mdat"}},
-        {"two movie boxes", Cat({kMoov, kMoov}), true, {"moov", "moov"}},
-        {"empty file", {}, false, {}},
-        {"64-bit size ends the level", Cat({kFtyp, largeSize, tail}), false, {}},
-        {"size 0 ends the level", Cat({kFtyp, RawBox(0, "free"), tail}), false, {}},
-        {"size 7 ends the level", Cat({kFtyp, RawBox(7, "free"), tail}), false, {}},
-        {"negative size ends the level", Cat({kFtyp, RawBox(0xFFFFFFF0, "free"), tail}), false, {}},
+        {"movie and media data", Cat({kFtyp, kMoov, kMdat}), true, {"ftyp", "moov", "mdat"}, ""},
+        {"media data only", Cat({kFtyp, kMdat}), false, {}, "no movie and media data boxes"},
+        {"two media data boxes", Cat({kFtyp, kMdat, kMdat}), true, {"ftyp", "mdat", "mdat"}, ""},
+        {"two movie boxes", Cat({kMoov, kMoov}), true, {"moov", "moov"}, ""},
+        {"empty file", {}, false, {}, "no movie and media data boxes"},
+        {"64-bit size", Cat({kFtyp, largeSize, tail}), true, {"ftyp", "mdat", "moov", "mdat"}, ""},
+        {"64-bit size past the file",
+         Cat({kFtyp, RawBox(1, "mdat", Cat({U32(1), U32(0)})), tail}),
+         false,
+         {},
+         "\"mdat\" box at offset 12 declares 4294967296 bytes"},
+        {"size 0 ends the level",
+         Cat({kFtyp, RawBox(0, "free"), tail}),
+         false,
+         {},
+         "\"free\" box at offset 12 has size 0 (it runs to the end of the file)"},
+        {"size 7 ends the level",
+         Cat({kFtyp, RawBox(7, "free"), tail}),
+         false,
+         {},
+         "impossible size of 7 bytes"},
+        {"negative size ends the level",
+         Cat({kFtyp, RawBox(0xFFFFFFF0, "free"), tail}),
+         false,
+         {},
+         "declares 4294967280 bytes"},
         {"type starting with NUL ends the level",
          Cat({kFtyp, RawBox(12, std::string_view("\0abc", 4), U32(0)), tail}),
          false,
-         {}},
+         {},
+         "the box at offset 12 has no type"},
         {"box spanning the whole file",
          RawBox(std::uint32_t(8 + tail.size()), "mdat", tail),
          false,
-         {}},
-        {"header cut short", Cat({kMoov, kMdat, Bytes{0, 0, 0, 9, 'f'}}), true, {"moov", "mdat"}},
+         {},
+         "as many as the whole file"},
+        {"header cut short",
+         Cat({kMoov, kMdat, Bytes{0, 0, 0, 9, 'f'}}),
+         true,
+         {"moov", "mdat"},
+         ""},
         {"box running past the end is kept",
          Cat({Box("free", Bytes(5000)), kMoov, RawBox(4000, "mdat", Bytes(8))}),
          true,
-         {"free", "moov", "mdat"}},
+         {"free", "moov", "mdat"},
+         ""},
     };
     for (const Case& c : cases) {
         MP4FileParser parser;
         EXPECT_EQ(parser.OpenSource(Memory(c.file)), c.opens) << c.name;
         EXPECT_EQ(Types(parser.RootNodes()), c.top) << c.name;
         EXPECT_EQ(parser.LastError().empty(), c.opens) << c.name;
+        EXPECT_NE(parser.LastError().find(c.reason), std::string::npos)
+            << c.name << ": " << parser.LastError();
     }
+}
+
+// A media data box with a 64-bit size has its payload after the 16-byte header; below the top
+// level a size field of 1 still ends the level.
+TEST(MP4FileParser, SixtyFourBitSizeMovesThePayload) {
+    const Bytes media = Cat({Box("abcd", Bytes(4)), Box("efgh", Bytes(8))});
+    const Bytes moov = Box("moov", {FullBox("mvhd", 0, Bytes(96)), RawBox(1, "trak", Bytes(24))});
+    MP4FileParser parser;
+    ASSERT_TRUE(parser.OpenSource(
+        Memory(Cat({kFtyp, RawBox(1, "mdat", Cat({U32(0), U32(std::uint32_t(16 + media.size()))})),
+                    media, moov}))));
+    const FileNode& mdat = parser.RootNodes()[1];
+    EXPECT_EQ(mdat.size, 44);
+    EXPECT_EQ(mdat.PayloadOffset(), mdat.offset + 16);
+    EXPECT_EQ(Types(parser.ChildrenOf(mdat)), (std::vector<std::string>{"abcd", "efgh"}));
+    EXPECT_EQ(Types(parser.ChildrenOf(parser.RootNodes()[2])), std::vector<std::string>{"mvhd"});
 }
 
 TEST(MP4FileParser, OpenChecksTheNameBeforeTheFile) {
     TempDir dir;
     const Bytes file = Cat({kFtyp, kMoov, kMdat});
-    const std::string longName(MP4FileParser::kMaxPathBytes, 'a');
+    const std::filesystem::path longPath =
+        dir.path() / std::string(200, 'a') / std::string(200, 'b');
+    std::filesystem::create_directories(longPath);
     mkfifo((dir.path() / "fifo.mp4").c_str(), 0600);
     std::filesystem::create_directory(dir.path() / "folder.mp4");
     struct Case {
@@ -113,7 +158,7 @@ TEST(MP4FileParser, OpenChecksTheNameBeforeTheFile) {
         {dir.path() / "missing.mp4", false},
         {dir.path() / "fifo.mp4", false},  // refused without waiting for a writer
         {dir.path() / "folder.mp4", false},
-        {dir.path() / (longName + ".mp4"), false},
+        {WriteBytes(longPath / "clip.mp4", file), true},  // paths are not held to 255 bytes
     };
     for (const Case& c : cases) {
         MP4FileParser parser;

@@ -12,7 +12,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
+#include <numeric>
 #include <set>
+#include <span>
 
 namespace {
 
@@ -43,31 +46,52 @@ protected:
     const std::filesystem::path output_ = dir_.path() / "cut.mp4";
 };
 
-// Ranges over the three-second fixture: video samples start every 500 units, metadata samples
-// every 1000; a sample belongs to the cut when it starts within [start, end + 1) seconds.
+// Ranges over the three-second fixture with its sync samples starting on the second, 1 ms
+// before it and 1 ms after it. A video track starts at the sync sample at or before the sample
+// showing at the start second; the metadata track (a sample a second, no sync table) at the
+// sample showing then. Both end with the last sample that starts before the end second + 1.
 struct RangeCase {
     const char* name;
+    std::array<std::uint32_t, 6> videoDurations;
     std::int64_t start, end;
     std::uint32_t videoFirst, videoCount;
     std::vector<std::uint32_t> videoSync;
     std::uint32_t metadataFirst, metadataCount;
 };
 
-TEST_F(CutFixtureTest, KeepsTheSamplesThatStartInTheRange) {
+TEST_F(CutFixtureTest, StartsEveryVideoTrackOnASyncSample) {
+    // Sample starts: 0, 500, 1000, ...; 0, 499, 999, 1499, 1999, 2499; 0, 501, 1001, ...
+    const std::array<std::uint32_t, 6> onTime = {500, 500, 500, 500, 500, 500};
+    const std::array<std::uint32_t, 6> early = {499, 500, 500, 500, 500, 501};
+    const std::array<std::uint32_t, 6> late = {501, 500, 500, 500, 500, 499};
     const RangeCase cases[] = {
-        {"first second", 0, 0, 0, 2, {1}, 0, 1},
-        {"middle second", 1, 1, 2, 2, {1}, 1, 1},
-        {"whole recording", 0, 2, 0, 6, {1, 3, 5}, 0, 3},
-        {"last two seconds", 1, 2, 2, 4, {1, 3}, 1, 2},
-        {"end past the recording", 2, 100, 4, 2, {1}, 2, 1},
+        {"first second", onTime, 0, 0, 0, 2, {1}, 0, 1},
+        {"middle second", onTime, 1, 1, 2, 2, {1}, 1, 1},
+        {"whole recording", onTime, 0, 2, 0, 6, {1, 3, 5}, 0, 3},
+        {"last two seconds", onTime, 1, 2, 2, 4, {1, 3}, 1, 2},
+        {"end past the recording", onTime, 2, 100, 4, 2, {1}, 2, 1},
+        // The sync sample showing at the start second began 1 ms before it; the next second's
+        // one, starting 1 ms before the end, is kept too.
+        {"early, first second", early, 0, 0, 0, 3, {1, 3}, 0, 1},
+        {"early, middle second", early, 1, 1, 2, 3, {1, 3}, 1, 1},
+        {"early, last second", early, 2, 2, 4, 2, {1}, 2, 1},
+        // The sample showing at the start second is not a sync sample: the cut starts at the one
+        // before it.
+        {"late, middle second", late, 1, 1, 0, 4, {1, 3}, 1, 1},
+        {"late, last second", late, 2, 100, 2, 4, {1, 3}, 2, 1},
     };
     for (const RangeCase& c : cases) {
         SCOPED_TRACE(c.name);
+        CutSourceOptions options;
+        options.videoDurations = c.videoDurations;
+        WriteFile(source_, CutSource::Build(options));
         std::filesystem::remove(output_);
         std::string error;
         ASSERT_TRUE(ExtractTimeRange(source_, c.start, c.end, output_, error)) << error;
+        const auto durations = std::span(c.videoDurations).subspan(c.videoFirst, c.videoCount);
         cutcheck::ExpectCut(source_, output_,
-                            {{c.videoFirst, c.videoCount, 500 * c.videoCount, c.videoSync},
+                            {{c.videoFirst, c.videoCount,
+                              std::accumulate(durations.begin(), durations.end(), 0u), c.videoSync},
                              {c.metadataFirst, c.metadataCount, 1000 * c.metadataCount, {}}});
         EXPECT_EQ(Names(dir_.path()), (std::set<std::string>{"source.mp4", "cut.mp4"}));
     }
@@ -197,6 +221,33 @@ TEST_F(CutFixtureTest, FailedWriteLeavesNothing) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(Names(dir_.path()), std::set<std::string>{"source.mp4"});
+}
+
+// A track the walk of the movie box cannot reach (here the metadata track, behind a broken box
+// header) would be missing from the cut: the source is refused rather than cut without it.
+TEST_F(CutFixtureTest, RefusesAMovieBoxWhoseTracksCannotAllBeRead) {
+    const mp4test::Bytes whole = CutSource::Build();
+    const std::string text(whole.begin(), whole.end());
+    const std::size_t metadataTrack = text.find("trak", text.find("trak") + 4) - 4;
+    const struct {
+        const char* name;
+        std::size_t at;
+        mp4test::Bytes header;
+    } cases[] = {
+        {"size 0", metadataTrack, mp4test::U32(0)},
+        {"size 7", metadataTrack, mp4test::U32(7)},
+        {"no type", metadataTrack + 4, {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mp4test::Bytes broken = whole;
+        std::copy(c.header.begin(), c.header.end(), broken.begin() + static_cast<long>(c.at));
+        WriteFile(source_, broken);
+        std::string error;
+        EXPECT_FALSE(ExtractTimeRange(source_, 0, 2, output_, error));
+        EXPECT_NE(error.find("a track there could not be kept"), std::string::npos) << error;
+        EXPECT_EQ(Names(dir_.path()), std::set<std::string>{"source.mp4"});
+    }
 }
 
 }  // namespace

@@ -218,16 +218,21 @@ TEST(TarsenSetupDataSetters, ReadIntegerFollowsTheFileNumberRules) {
 }
 
 TEST(TarsenSetupDataFolders, SettingFolderIsJoinedUnlessAlreadyNamed) {
-    CTarsenSetupData data = FixedRecord();
-    data.SetSettingFolder("/media/card");
-    EXPECT_EQ(data.settingFolder(), std::filesystem::path("/media/card/setting"));
-    data.SetSettingFolder("/media/card/");
-    EXPECT_EQ(data.settingFolder(), std::filesystem::path("/media/card/setting"));
-    data.SetSettingFolder("/media/card/setting");
-    EXPECT_EQ(data.settingFolder(), std::filesystem::path("/media/card/setting"));
-    // A mount point that merely contains the letters is still a card root.
-    data.SetSettingFolder("/media/settings-user/CARD");
-    EXPECT_EQ(data.settingFolder(), std::filesystem::path("/media/settings-user/CARD/setting"));
+    const std::pair<const char*, const char*> cases[] = {
+        {"/media/card", "/media/card/setting"},
+        {"/media/card/", "/media/card/setting"},
+        {"/media/card/setting", "/media/card/setting"},
+        {"/media/card/setting/", "/media/card/setting"},
+        // A mount point that merely contains the letters is still a card root, and so is a
+        // card below a folder named "setting".
+        {"/media/settings-user/CARD", "/media/settings-user/CARD/setting"},
+        {"/home/user/setting/card", "/home/user/setting/card/setting"},
+    };
+    for (const auto& [given, folder] : cases) {
+        CTarsenSetupData data = FixedRecord();
+        data.SetSettingFolder(given);
+        EXPECT_EQ(data.settingFolder(), std::filesystem::path(folder)) << given;
+    }
 }
 
 class TarsenSetupDataFiles : public ::testing::Test {
@@ -371,6 +376,22 @@ TEST_F(TarsenSetupDataFiles, EveryPrefixOfAWrittenFileLoadsAsWholeLinesOnly) {
         ASSERT_EQ(ReadFile(folder / "velmar_setup.new"), prefix);
         ASSERT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
     }
+}
+
+TEST_F(TarsenSetupDataFiles, SaveKeepsTheFilesModeAndALinkToIt) {
+    WriteSetting("kept.new", "Sound Volume = 9;\r\n");
+    std::filesystem::permissions(folder / "kept.new", std::filesystem::perms(0600));
+    std::filesystem::create_symlink("kept.new", folder / "velmar_setup.new");
+    CTarsenSetupData data = CardRecord();
+    std::string error;
+    ASSERT_TRUE(data.LoadFromFolder(error)) << error;
+    EXPECT_EQ(data.soundVolume(), 9);
+    data.SetSoundVolume(3);
+    ASSERT_TRUE(data.SaveToFile(error)) << error;
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "velmar_setup.new"));
+    EXPECT_EQ(ReadFile(folder / "kept.new"), data.MakeFileText());
+    EXPECT_EQ(std::filesystem::status(folder / "kept.new").permissions(),
+              std::filesystem::perms(0600));
 }
 
 TEST_F(TarsenSetupDataFiles, SaveReportsAFolderThatCannotBeCreated) {

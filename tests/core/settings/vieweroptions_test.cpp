@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <functional>
 #include <sstream>
 
@@ -39,7 +41,7 @@ TEST_F(ViewerOptionsTest, MissingFileIsCreatedWithDefaultsInOrder) {
     EXPECT_EQ(ReadFile(file),
               "[DIRECTORY]\nROOT_DIRECTORY=CL_KORVANE\nEVENT_DIRECTORY=MP4_EVENT\n"
               "CONTINUOS_DIRECTORY=MP4_INFINITE\n\n\n[OPTION]\nSAVE_DIRECTORY=" +
-                  cwd + "\nPLAY_VALUE=5\nUSE_LOG=FALSE\nLOG_LEVEL=3\nLOG_TYPE=3\n");
+                  cwd + "\nPLAY_VALUE=5\nUSE_LOG=FALSE\nLOG_LEVEL=3\nLOG_TYPE=3\nSPEED_UNIT=KMH\n");
 }
 
 TEST_F(ViewerOptionsTest, NumericAndSwitchRules) {
@@ -64,6 +66,26 @@ TEST_F(ViewerOptionsTest, NumericAndSwitchRules) {
         EXPECT_EQ(options.logLevel, c.logLevel) << c.lines;
         EXPECT_EQ(options.logType, c.logType) << c.lines;
     }
+}
+
+TEST_F(ViewerOptionsTest, SpeedUnitIsKilometresUnlessMilesAreAskedFor) {
+    const struct {
+        const char* lines;
+        SpeedUnit unit;
+    } cases[] = {
+        {"SPEED_UNIT=MPH\n", SpeedUnit::MilesPerHour},
+        {"SPEED_UNIT=mph\n", SpeedUnit::MilesPerHour},
+        {"SPEED_UNIT=KMH\n", SpeedUnit::KilometresPerHour},
+        {"SPEED_UNIT=knots\n", SpeedUnit::KilometresPerHour},
+        {"PLAY_VALUE=5\n", SpeedUnit::KilometresPerHour},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Load(c.lines).speedUnit, c.unit) << c.lines;
+    }
+    ViewerOptions miles = Load("SPEED_UNIT=mph\n");
+    ASSERT_TRUE(miles.SaveOptions(file));
+    EXPECT_NE(ReadFile(file).find("SPEED_UNIT=MPH\n"), std::string::npos);
+    EXPECT_EQ(ViewerOptions::OpenOptions(file).speedUnit, SpeedUnit::MilesPerHour);
 }
 
 TEST_F(ViewerOptionsTest, MissingKeysEmptyFoldersAndVanishedSaveDirectory) {
@@ -151,6 +173,51 @@ TEST_F(ViewerOptionsTest, UnwritableFileIsReportedAndOptionsStay) {
     ViewerOptions options = ViewerOptions::OpenOptions(file);
     EXPECT_EQ(options.playValue, 5);
     EXPECT_FALSE(options.SaveOptions(file));
+}
+
+// A FIFO named option.ini would keep the viewer waiting for a writer on every read and save; it
+// and a folder are neither read nor replaced, and the options keep their defaults.
+TEST_F(ViewerOptionsTest, NameThatIsNoRegularFileIsNeitherReadNorWritten) {
+    const struct {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+        bool (*stays)(const std::filesystem::path&);
+    } cases[] = {
+        {"FIFO", [](const auto& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+         [](const auto& path) { return std::filesystem::is_fifo(path); }},
+        {"folder", [](const auto& path) { std::filesystem::create_directory(path); },
+         [](const auto& path) { return std::filesystem::is_directory(path); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(file);
+        c.make(file);
+        ViewerOptions options = ViewerOptions::OpenOptions(file);
+        EXPECT_EQ(options.rootDirectory, "CL_KORVANE");
+        EXPECT_EQ(options.continuousDirectory, "MP4_INFINITE");
+        options.playValue = 9;
+        EXPECT_FALSE(options.SaveOptions(file));
+        EXPECT_TRUE(c.stays(file));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+    }
+}
+
+TEST_F(ViewerOptionsTest, LinkedFileIsReadAndReplacedThroughTheLink) {
+    const std::filesystem::path real = dir.path() / "kept" / "options.ini";
+    WriteFile(real, "[OPTION]\nPLAY_VALUE=8\nCUSTOM=mine\n");
+    std::filesystem::permissions(real, std::filesystem::perms(0600));
+    std::filesystem::create_symlink("kept/options.ini", file);
+    ViewerOptions options = ViewerOptions::OpenOptions(file);
+    EXPECT_EQ(options.playValue, 8);
+    options.useLog = true;
+    ASSERT_TRUE(options.SaveOptions(file));
+    EXPECT_EQ(std::filesystem::read_symlink(file), "kept/options.ini");
+    const std::string text = ReadFile(real);
+    EXPECT_NE(text.find("CUSTOM=mine"), std::string::npos) << text;
+    EXPECT_NE(text.find("USE_LOG=TRUE"), std::string::npos) << text;
+    struct stat status {};
+    ASSERT_EQ(::stat(real.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
 }
 
 }  // namespace

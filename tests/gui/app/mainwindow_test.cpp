@@ -1,5 +1,6 @@
 #include "core/base/usertexts.h"
 #include "core/bus/viewercontext.h"
+#include "core/model/recordinginfo.h"
 #include "gui/app/korvaneviewernewdlg.h"
 #include "gui/base/guithread.h"
 #include "testsupport/files.h"
@@ -218,7 +219,8 @@ private slots:
         QVERIFY(testsupport::TakeDisplayScreenshot("viewer-playing.png"));
     }
 
-    // Bad input gives the loader's message and leaves the window usable.
+    // Bad input gives the loader's message and leaves the window usable; a path longer than the
+    // 260 characters of the original platform loads.
     void badInputGivesAMessageAndKeepsTheWindow() {
         const auto root = dir_.path() / "bad";
         const auto empty = root / "empty";
@@ -229,6 +231,11 @@ private slots:
         testsupport::WriteFile(root / "clip.avi", "RIFF");
         testsupport::WriteFile(unreadable / "EVT_20120101_000001_x.mp4", "x");
         WriteMinimalRecording(root / "EVT_20120101_000002_x.mp4");
+        std::filesystem::path deep = dir_.path() / "deep";
+        while (deep.string().size() < 300) {
+            deep /= "a_long_folder_name_for_the_path";
+        }
+        WriteMinimalRecording(deep / "EVT_20120101_000003_x.mp4");
         std::filesystem::permissions(unreadable, std::filesystem::perms::none);
 
         CViewerContext context;
@@ -248,13 +255,22 @@ private slots:
             {(root / "clip.avi").string(), notMp4 + "\n" + notFound},
             {unreadable.string(), notFound},
             {root.string(), {}},
+            {deep.string(), {}},
         };
         for (const auto& c : cases) {
             window.OnDropFiles({c.name});
             QMessageBox* box = window.findChild<QMessageBox*>();
             if (c.message.isEmpty()) {
                 QVERIFY2(box == nullptr, c.name.c_str());
-                QTRY_COMPARE(context.playlist().Count(), std::size_t{1});
+                // The one recording below the dropped folder is the current one.
+                const auto currentFolder = [&context] {
+                    const auto lock = context.playlist().Lock();
+                    const CRecordingInfo* current = context.playlist().GetCurrentRecording();
+                    return current == nullptr
+                               ? std::string()
+                               : std::filesystem::path(current->path).parent_path().string();
+                };
+                QTRY_COMPARE(currentFolder(), c.name);
                 continue;
             }
             QVERIFY2(box != nullptr, c.name.c_str());

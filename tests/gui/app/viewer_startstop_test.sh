@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
 # Starts the viewer in an empty working directory with logging on, closes it with Alt+F4 (no
-# window manager needed) and checks the exit status, option.ini and the log's lines; then starts
-# a copy of it that finds no resource library anywhere, which must still open its window.
+# window manager needed) and checks the exit status, option.ini and the log's lines. Before that it
+# does the same with option.ini a FIFO, which the viewer must neither wait on nor replace; after
+# it, it starts a copy that finds no resource library anywhere, which must still open its window.
 set -euo pipefail
 viewer=$1
 # A display of its own: other GUI tests of the same run open windows with the same title and
 # take the keyboard focus.
 if [ -z "${KORVANE_OWN_DISPLAY:-}" ]; then
-    KORVANE_OWN_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x900x24" "$0" "$@"
+    KORVANE_OWN_DISPLAY=1 KORVANE_DISPLAY_SIZE=1280x900 exec \
+        "$(dirname "$0")/../../../scripts/with-display" "$0" "$@"
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# start_and_close VIEWER: runs it in the current directory until its window shows, closes it
-# with Alt+F4 and fails unless it ends with status 0.
+# start_and_close VIEWER WHAT: runs it in the current directory until its window shows, closes it
+# with Alt+F4 and fails, naming WHAT, unless it ends with status 0.
 start_and_close() {
     "$1" &
     local pid=$! window=""
@@ -24,7 +26,7 @@ start_and_close() {
         [ -n "$window" ] && break
         sleep 0.1
     done
-    [ -n "$window" ] || { echo "no viewer window appeared"; kill $pid; exit 1; }
+    [ -n "$window" ] || { echo "no viewer window appeared ($2)"; kill $pid; exit 1; }
     timeout 10 xdotool windowfocus --sync "$window"
     xdotool key alt+F4
     for _ in $(seq 300); do
@@ -32,19 +34,25 @@ start_and_close() {
         sleep 0.1
     done
     if kill -0 $pid 2>/dev/null; then
-        echo "the viewer did not close on Alt+F4"
+        echo "the viewer did not close on Alt+F4 ($2)"
         kill $pid
         exit 1
     fi
     local status=0
     wait $pid || status=$?
-    [ "$status" -eq 0 ] || { echo "viewer exited with $status"; exit 1; }
+    [ "$status" -eq 0 ] || { echo "viewer exited with $status ($2)"; exit 1; }
 }
+
+mkdir "$work/fifo"
+cd "$work/fifo"
+mkfifo option.ini
+start_and_close "$viewer" "option.ini a FIFO"
+[ -p option.ini ] || { echo "option.ini is no longer the FIFO"; exit 1; }
 
 mkdir "$work/run"
 cd "$work/run"
 printf '[OPTION]\r\nUSE_LOG=TRUE\r\n' > option.ini
-start_and_close "$viewer"
+start_and_close "$viewer" "option.ini a file"
 
 log=$(ls LOG/KorvaneViewer\ *.log)
 day=$(date +%Y%m%d)
@@ -74,5 +82,5 @@ grep -q '^PLAY_VALUE=5' option.ini || { echo "option.ini lacks the defaults"; ca
 mkdir "$work/bare" "$work/bare/bin"
 cp "$viewer" "$work/bare/bin/"
 cd "$work/bare"
-start_and_close "$work/bare/bin/$(basename "$viewer")"
+start_and_close "$work/bare/bin/$(basename "$viewer")" "no resource library"
 echo "viewer start and stop: ok"

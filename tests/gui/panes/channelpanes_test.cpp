@@ -4,6 +4,7 @@
 #include "core/model/recordinginfo.h"
 #include "gui/panes/firstchannelvideopane.h"
 #include "gui/panes/secondchannelvideopane.h"
+#include "panetestsupport.h"
 #include "testsupport/screenshots.h"
 #include "testsupport/tempdir.h"
 
@@ -24,68 +25,10 @@
 
 namespace {
 
-struct Notification {
-    std::int32_t kind;
-    float position;
-    std::int32_t index;
-};
-
-// Stands in for the main window, the first listener: follows the index, has the metadata
-// read, and records every notification in delivery order.
-class ShellStandIn : public IListener {
-public:
-    explicit ShellStandIn(CViewerContext& context) : context_(context) {
-        context_.AddListener(*this);
-    }
-    ~ShellStandIn() override { context_.RemoveListener(*this); }
-
-    void update(std::int32_t kind, const VideoMessageData& data) override {
-        if (kind == CHANGE_VIDEO_INDEX) {
-            context_.playlist().SetCurrentIndex(static_cast<std::uint32_t>(data.index));
-        } else if (kind == CREATE_VIDEO_METADATA) {
-            context_.playlist().LoadCurrentMetadata();
-        }
-        std::lock_guard lock(lock_);
-        received_.push_back({kind, data.position, data.index});
-    }
-
-    std::vector<Notification> received() const {
-        std::lock_guard lock(lock_);
-        return received_;
-    }
-    std::vector<std::int32_t> kinds() const {
-        std::vector<std::int32_t> kinds;
-        for (const Notification& n : received()) {
-            kinds.push_back(n.kind);
-        }
-        return kinds;
-    }
-    void clear() {
-        std::lock_guard lock(lock_);
-        received_.clear();
-    }
-
-private:
-    CViewerContext& context_;
-    mutable std::mutex lock_;  // guards received_
-    std::vector<Notification> received_;
-};
-
-// Whether `kinds` holds `sequence` as consecutive entries.
-bool ContainsRun(const std::vector<std::int32_t>& kinds, const std::vector<std::int32_t>& run) {
-    return std::search(kinds.begin(), kinds.end(), run.begin(), run.end()) != kinds.end();
-}
-
-std::size_t Count(const std::vector<std::int32_t>& kinds, std::int32_t kind) {
-    return static_cast<std::size_t>(std::count(kinds.begin(), kinds.end(), kind));
-}
-
-// A waiting time, stretched by KORVANE_TEST_TIMEOUT_SCALE for slow runs (sanitizers).
-int Timeout(int milliseconds) {
-    const char* scale = std::getenv("KORVANE_TEST_TIMEOUT_SCALE");
-    const int factor = scale != nullptr ? std::atoi(scale) : 1;
-    return milliseconds * std::max(factor, 1);
-}
+using panetest::ContainsRun;
+using panetest::Count;
+using panetest::ShellStandIn;
+using panetest::Timeout;
 
 // Position reports since the latest opening of a recording.
 std::size_t PositionsSinceOpening(const std::vector<std::int32_t>& kinds) {
@@ -190,13 +133,7 @@ struct Viewer {
         context.Shutdown();
     }
 
-    void Start(std::int32_t index) {
-        VideoMessageData data;
-        data.index = index;
-        context.PostVideoMessage(CHANGE_VIDEO_INDEX, data);
-        context.PostVideoMessage(LOAD_VIDEO_MEDIA);
-        context.PostVideoMessage(NEW_VIDEO_PLAY);
-    }
+    void Start(std::int32_t index) { panetest::Start(context, index); }
 
     CViewerContext context;
     ShellStandIn shell;
@@ -236,10 +173,8 @@ private slots:
 
         // Positions grow.
         std::vector<float> positions;
-        for (const Notification& n : viewer.shell.received()) {
-            if (n.kind == VIDEO_FRAME_POSITION_CHANGED) {
-                positions.push_back(n.position);
-            }
+        for (const VideoMessageData& n : viewer.shell.all(VIDEO_FRAME_POSITION_CHANGED)) {
+            positions.push_back(n.position);
         }
         QVERIFY(std::is_sorted(positions.begin(), positions.end()));
         QVERIFY(positions.back() > positions.front());
@@ -272,10 +207,8 @@ private slots:
         QCOMPARE(viewer.context.playlist().currentIndex(), 0u);
         QCOMPARE(Count(viewer.shell.kinds(), VIDEO_END_REACHED), 2ul);
         std::vector<std::int32_t> indexes;
-        for (const Notification& n : viewer.shell.received()) {
-            if (n.kind == CHANGE_VIDEO_INDEX) {
-                indexes.push_back(n.index);
-            }
+        for (const VideoMessageData& n : viewer.shell.all(CHANGE_VIDEO_INDEX)) {
+            indexes.push_back(n.index);
         }
         QCOMPARE(indexes, (std::vector<std::int32_t>{0, 1, 0}));
     }
@@ -420,8 +353,8 @@ private slots:
                             VIDEO_FRAME_POSITION_CHANGED, CREATE_VIDEO_METADATA,
                             VIDEO_METADATA_CREATED, VIDEO_PAUSE, VIDEO_PLAYING, VIDEO_END_REACHED,
                             CHANGE_VIDEO_INDEX, LOAD_VIDEO_MEDIA, VIDEO_NEXT}));
-        QCOMPARE(viewer.shell.received().front().position, 0.25f);
-        QCOMPARE(viewer.shell.received()[6].index, 1);
+        QCOMPARE(viewer.shell.received().front().data.position, 0.25f);
+        QCOMPARE(viewer.shell.received()[6].data.index, 1);
         QVERIFY(!viewer.first->loadingMedia);
     }
 

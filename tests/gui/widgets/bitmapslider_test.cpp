@@ -1,5 +1,7 @@
 #include "gui/widgets/cbitmapslider.h"
 
+#include <QAccessible>
+#include <QAccessibleValueInterface>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
@@ -140,6 +142,32 @@ TEST_F(BitmapSliderTest, TransparentThumbLeavesOutItsTopLeftColour) {
     slider.SetPos(50);
     EXPECT_EQ(Pixel(46, 1), kChannel);
     EXPECT_EQ(Pixel(50, 5), kThumb);
+}
+
+// Assistive tools read the value within the range and set it as a drag would, told to the owner.
+TEST_F(BitmapSliderTest, AssistiveToolsReadAndSetTheValue) {
+    slider.setAccessibleName("Volume");
+    slider.SetPos(30);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&slider);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::Slider);
+    EXPECT_EQ(accessible->text(QAccessible::Name), "Volume");
+    QAccessibleValueInterface* value = accessible->valueInterface();
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->currentValue().toInt(), 30);
+    EXPECT_EQ(value->minimumValue().toInt(), 0);
+    EXPECT_EQ(value->maximumValue().toInt(), 100);
+
+    QSignalSpy set(&slider, &CBitmapSlider::positionSet);
+    value->setCurrentValue(250);  // kept within the range
+    EXPECT_EQ(slider.GetPos(), 100);
+    ASSERT_EQ(set.count(), 1);
+    EXPECT_EQ(set.at(0).at(0).toInt(), 100);
+
+    slider.setEnabled(false);
+    value->setCurrentValue(10);
+    EXPECT_EQ(slider.GetPos(), 100);
+    EXPECT_EQ(set.count(), 1);
 }
 
 }  // namespace

@@ -2,23 +2,16 @@
 
 #include "testsupport/setupfiles.h"
 #include "testsupport/tempdir.h"
+#include "toolrun.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
-
-#include <cstdlib>
 
 namespace {
 
 using settingstest::ReadFile;
 using settingstest::WriteFile;
-
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using tooltest::Quote;
+using tooltest::ToolRun;
 
 const std::string kCardText =
     "[Setting]\r\nVideo Quality = 2;\r\nFrame Rate = 7;\r\nSound Volume = 6;\r\n"
@@ -31,21 +24,10 @@ protected:
     void SetUp() override { WriteFile(setting / "velmar_setup.new", kCardText); }
 
     ToolRun Run(const std::string& arguments) {
-        const auto out = work.path() / "out";
-        const auto err = work.path() / "err";
-        const std::string command = std::string("'") + KORVANE_TOOL_PATH + "' settings '" +
-                                    card.path().string() + "' " + arguments + " >'" + out.string() +
-                                    "' 2>'" + err.string() + "'";
-        ToolRun run;
-        const int status = std::system(command.c_str());
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.out = ReadFile(out);
-        run.err = ReadFile(err);
-        return run;
+        return tooltest::RunTool("settings " + Quote(card.path().string()) + " " + arguments);
     }
 
     TempDir card;
-    TempDir work;
     std::filesystem::path setting = card.path() / "setting";
 };
 
@@ -63,27 +45,63 @@ TEST_F(SettingsCommand, PrintsTheCardsSettingsAsJson) {
 
 TEST_F(SettingsCommand, SetAppliesTheRulesAndSaves) {
     const ToolRun run =
-        Run("--set soundVolume=10 voiceRecord=1 --set month=07 "
-            "gmtOffset=+,05,45 parkingWatch=6 frameRate=-2");
+        Run("--set soundVolume=10 voiceRecord=1 --set month=07 'day= 9' "
+            "gmtOffset=+,05,45 parkingWatch=4 frameRate=-2");
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err,
-              "korvane-tool settings: parkingWatch \"6\" is out of range or malformed; "
-              "stored \"2\"\n");
+    EXPECT_EQ(run.err, "");
     const std::string written = ReadFile(setting / "velmar_setup.new");
     for (const char* line :
          {"\r\nVideo Quality = 2;\r\n", "\r\nFrame Rate = -2;\r\n", "\r\nSound Volume = 10;\r\n",
-          "\r\nParking Watch = 2;\r\n", "\r\nVoice Record = 1;\r\n", "\r\n[GMT]\r\n+,05,45;\r\n",
-          "\r\nMonth = 07;\r\n", "\r\nDay = 17;\r\n"}) {
+          "\r\nParking Watch = 4;\r\n", "\r\nVoice Record = 1;\r\n", "\r\n[GMT]\r\n+,05,45;\r\n",
+          "\r\nMonth = 07;\r\n", "\r\nDay =  9;\r\n", "\r\nHour = 23;\r\n"}) {
         EXPECT_NE(written.find(line), std::string::npos) << line;
     }
     EXPECT_NE(run.out.find("\"soundVolume\": 10"), std::string::npos) << run.out;
 }
 
-TEST_F(SettingsCommand, ReplacedOffsetIsNamedOnStandardError) {
-    const ToolRun run = Run("--set gmtOffset=+,13,00");
-    EXPECT_EQ(run.status, 0);
-    EXPECT_NE(run.err.find("gmtOffset \"+,13,00\""), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("stored \"+,09,00\""), std::string::npos) << run.err;
+// A value that is not exactly valid for its field is refused, naming the field, and the card
+// keeps its file: nothing is replaced behind the user's back.
+TEST_F(SettingsCommand, InexactValuesAreRefusedAndWriteNothing) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"year=2024x", "year"},
+        {"year=999", "year"},
+        {"month=+5", "month"},
+        {"month=007", "month"},
+        {"month=", "month"},
+        {"'minute=12 = 3'", "minute"},
+        {"day=32", "day"},
+        {"hour=7.5", "hour"},
+        {"second=60", "second"},
+        {"parkingWatch=6", "parkingWatch"},
+        {"soundVolume=+5", "soundVolume"},
+        {"shockSensitivity=-1", "shockSensitivity"},
+        {"videoQuality=4", "videoQuality"},
+        {"frameRate=3x", "frameRate"},
+        {"gmtOffset=+,13,00", "gmtOffset"},
+        {"gmtOffset=+.09.00", "gmtOffset"},
+        {"gmtOffset=+,9,000", "gmtOffset"},
+    };
+    for (const auto& [assignment, field] : cases) {
+        SCOPED_TRACE(assignment);
+        const ToolRun run = Run(std::string("--set soundVolume=1 ") + assignment);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find(std::string("settings: ") + field + " takes "), std::string::npos)
+            << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(ReadFile(setting / "velmar_setup.new"), kCardText);
+    }
+}
+
+TEST_F(SettingsCommand, CardBelowAFolderNamedSettingUsesItsOwnSettingFolder) {
+    const std::filesystem::path nested = card.path() / "setting" / "card";
+    WriteFile(nested / "setting" / "velmar_setup.new", kCardText);
+    const ToolRun run =
+        tooltest::RunTool("settings " + Quote(nested.string()) + " --set soundVolume=1");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(ReadFile(nested / "setting" / "velmar_setup.new").find("Sound Volume = 1;"),
+              std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(nested / "velmar_setup.new"));
+    EXPECT_EQ(ReadFile(setting / "velmar_setup.new"), kCardText);
 }
 
 TEST_F(SettingsCommand, WrongUseWritesNothing) {

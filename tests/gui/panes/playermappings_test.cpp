@@ -1,0 +1,89 @@
+#include "gui/panes/playermappings.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace playermappings;
+
+TEST(PlayerMappings, SpeedSliderRatesAndTheirLabels) {
+    const struct {
+        int position;
+        float rate;
+        const char* label;
+    } cases[] = {
+        {1, 0.1f, "0.10 x"}, {2, 0.25f, "0.25 x"}, {3, 0.5f, "0.50 x"},
+        {4, 1.0f, "1.00 x"}, {5, 1.25f, "1.25 x"}, {6, 1.5f, "1.50 x"},
+        {7, 2.0f, "2.00 x"}, {0, 0.1f, "0.10 x"},  // outside the range: its nearest end
+        {8, 2.0f, "2.00 x"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RateForSpeedPosition(c.position), c.rate) << c.position;
+        EXPECT_EQ(RateText(RateForSpeedPosition(c.position)), c.label) << c.position;
+    }
+    EXPECT_EQ(BrightnessForPosition(0), 0.0f);
+    EXPECT_EQ(BrightnessForPosition(50), 1.0f);
+    EXPECT_EQ(BrightnessForPosition(100), 2.0f);
+}
+
+TEST(PlayerMappings, RewindAndFastForwardSteps) {
+    const struct {
+        bool paused;
+        int duration, chunks, interval;
+        int step;
+    } cases[] = {
+        {false, 60, 1800, 5, 830},  // (10000 / 60) x 5: the slider's range, not the recording
+        {true, 60, 1800, 5, 5},     // paused: one chunk
+        {false, 0, 1800, 5, 0},     // no length: no step (it divided by zero)
+        {true, 60, 0, 5, 0},        // paused without chunks: no step
+        {false, -3, 1800, 5, 0},   {false, 20000, 1800, 5, 0},  // longer than the slider has units
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PositionStep(c.paused, c.duration, c.chunks, c.interval), c.step)
+            << c.paused << " " << c.duration << " " << c.chunks;
+    }
+    EXPECT_EQ(SteppedPosition(100, -830), 0.0f);
+    EXPECT_EQ(SteppedPosition(9900, 830), 1.0f);
+    EXPECT_FLOAT_EQ(SteppedPosition(5000, -830), 0.417f);
+}
+
+TEST(PlayerMappings, PositionsToSliderValuesAndTimes) {
+    EXPECT_EQ(SliderValueOf(0.12345f), 1234);
+    EXPECT_EQ(SliderValueOf(0.12349f), 1234);
+    for (int value : {4061, 4005, 9999, 1, 10000}) {  // what the pane sends comes back whole
+        EXPECT_EQ(SliderValueOf(static_cast<float>(value) / kPositionMaximum), value) << value;
+    }
+    EXPECT_EQ(SecondOf(0.5f, 61), 30);
+    EXPECT_EQ(ClockText(0), "00:00:00");
+    EXPECT_EQ(ClockText(3723), "01:02:03");
+    EXPECT_EQ(ClockText(25 * 3600), "01:00:00");  // hours wrap at 24
+
+    const DateTime created{2024, 5, 2, 23, 59, 50};
+    EXPECT_EQ(WallClockText(created, 0), "23:59:50");
+    EXPECT_EQ(WallClockText(created, 15), "00:00:05");
+    EXPECT_EQ(WallClockText({2024, 2, 30, 8, 0, 0}, 0), "-01:-01:-01");
+    EXPECT_EQ(WallClockText({2024, 5, 2, 24, 0, 0}, 0), "-01:-01:-01");
+}
+
+TEST(PlayerMappings, VehicleSpeedTexts) {
+    const struct {
+        double kmh;
+        SpeedUnit unit;
+        const char* text;
+    } cases[] = {
+        {0.0, SpeedUnit::KilometresPerHour, "0.0"},
+        {4.0, SpeedUnit::KilometresPerHour, "0.0"},  // standing: the receiver's drift
+        {4.1, SpeedUnit::KilometresPerHour, "4.1"},
+        {-1.0, SpeedUnit::KilometresPerHour, "0.0"},  // no fix
+        {12.46, SpeedUnit::KilometresPerHour, "12.5"},
+        {123.44, SpeedUnit::KilometresPerHour, "123.4"},
+        {5000.0, SpeedUnit::KilometresPerHour, "999.9"},  // what the display's digits hold
+        {100.0, SpeedUnit::MilesPerHour, "62.1"},
+        {3.0, SpeedUnit::MilesPerHour, "0.0"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(VehicleSpeedText(c.kmh, c.unit), c.text) << c.kmh;
+    }
+}
+
+}  // namespace
