@@ -137,15 +137,19 @@ bool ChannelEngine::Snapshot(const std::string& path) const {
     if (!VlcFunctionExecutor::ToUtf8Path(aside.string(), buffer)) {
         return false;
     }
-    vlc_->libvlc_video_take_snapshot(player_, buffer.data());
     std::error_code failed;
-    if (std::filesystem::file_size(aside, failed) > 0 && !failed) {
-        std::filesystem::rename(aside, target, failed);
-        if (!failed) {
-            return true;
+    // The engine gives up when its video output shows no picture within half a second, which a
+    // paused output on a busy machine may not; another request usually finds one.
+    for (int attempt = 0; attempt < kSnapshotAttempts; ++attempt) {
+        vlc_->libvlc_video_take_snapshot(player_, buffer.data());
+        if (std::filesystem::file_size(aside, failed) > 0 && !failed) {
+            std::filesystem::rename(aside, target, failed);
+            if (!failed) {
+                return true;
+            }
         }
+        std::filesystem::remove(aside, failed);
     }
-    std::filesystem::remove(aside, failed);
     return false;
 }
 

@@ -16,7 +16,8 @@
 // file that exists is whole; a file that then does not decode counts as missing. GUI thread only.
 class SnapshotWait : public QObject {
 public:
-    // A few seconds: each channel's engine gives up after half a second without a picture.
+    // A few seconds: the channels write one after the other, each engine asking up to three
+    // times and giving up after half a second without a picture each time.
     static constexpr std::chrono::milliseconds kDefaultLimit{5000};
     static constexpr std::chrono::milliseconds kPollInterval{50};
 
