@@ -23,10 +23,10 @@ import mainwindow_journey
 TEXTS = {
     "en": {"capture": "Image Capture", "no": "No", "preview": "Print Preview",
            "save_pdf": "Save as PDF…", "save_title": "Save as PDF", "close": "Close",
-           "saved": "Saved as ", "ok": "OK"},
+           "saved": "Saved as ", "ok": "OK", "save": "Save"},
     "ko": {"capture": "화면캡쳐", "no": "아니요", "preview": "인쇄 미리보기",
            "save_pdf": "PDF로 저장…", "save_title": "PDF로 저장", "close": "닫기",
-           "saved": "저장되었습니다: ", "ok": "확인"},
+           "saved": "저장되었습니다: ", "ok": "확인", "save": "저장(S)"},
 }
 PREVIEW_TITLE = "Car Korvane Print Preview"
 
@@ -97,7 +97,7 @@ class Journey(mainwindow_journey.Journey):
         name = drive.wait_for("the file name field", lambda: self.file_name_field(dialog))
         name.queryEditableText().setTextContents(target)
         self.picture("save-dialog")
-        drive.press(drive.wait_find(dialog, "push button", "Save"))
+        drive.press(drive.wait_find(dialog, "push button", self.texts["save"]))
         drive.wait_for("the PDF file", lambda: os.path.exists(target))
         drive.wait_find(preview, "label", self.texts["saved"] + target)
         self.check_pdf(target)
@@ -127,9 +127,10 @@ class Journey(mainwindow_journey.Journey):
 
     @staticmethod
     def file_name_field(dialog):
+        """The save dialog's one editable field: the file name."""
         for node in drive.descendants(dialog):
-            if node.getRoleName() == "text" and node.getState().contains(pyatspi.STATE_EDITABLE) \
-                    and drive.showing(node) and "name" in (node.name or "").lower():
+            if node.getRoleName() == "text" and drive.showing(node) and \
+                    node.getState().contains(pyatspi.STATE_EDITABLE):
                 return node
         return None
 
