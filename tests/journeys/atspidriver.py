@@ -83,6 +83,20 @@ def find_described(root, role, description):
     return None
 
 
+def default_button(root):
+    """The button that Enter would press in a dialog."""
+    for node in descendants(root):
+        if (node.getRoleName() == "push button"
+                and node.getState().contains(pyatspi.STATE_IS_DEFAULT)):
+            return node
+    return None
+
+
+def set_text(node, text):
+    """Replaces the text of an editable field, as typing would."""
+    node.queryEditableText().setTextContents(text)
+
+
 def set_value(node, value):
     """Sets a slider's value the way an assistive tool does."""
     node.queryValue().currentValue = value

@@ -20,11 +20,17 @@ TEXTS = {
     "en": {"about": "About", "settings": "Settings", "settings_title": "Setting",
            "cancel": "Cancel", "ok": "OK", "open": "Open", "open_cancel": "Cancel", "all": "ALL",
            "current_time": "Current time", "rate": "Playback rate", "graph": "Impulse G-Sensor",
-           "speed": "Speed", "selected_item": "Selected Item :"},
+           "speed": "Speed", "selected_item": "Selected Item :",
+           "video_capture": "Video Capture", "recording_video": "Recording Video",
+           "start_time": "Start Time", "end_time": "End Time",
+           "select_folder": "Select a Folder."},
     "ko": {"about": "정보", "settings": "환경설정", "settings_title": "환경설정",
            "cancel": "나가기", "ok": "확인", "open": "열기", "open_cancel": "취소",
            "all": "모두", "current_time": "현재 시간", "rate": "재생 배속", "graph": "충격 센서",
-           "speed": "재생 속도", "selected_item": "선택된 파일 :"},
+           "speed": "재생 속도", "selected_item": "선택된 파일 :",
+           "video_capture": "영상저장", "recording_video": "영상 저장",
+           "start_time": "시작 시간", "end_time": "종료 시간",
+           "select_folder": "폴더를 선택해주십시오."},
 }
 
 
@@ -110,6 +116,39 @@ class Journey:
         drive.wait_find(window, "panel", "Channel 2")
         drive.wait_find(window, "panel", self.texts["graph"])
         self.picture("playing")
+
+        # Video Capture: seconds 1 to 3 of the playing recording saved into a folder of our own,
+        # and No to opening it.
+        drive.press(drive.wait_find(window, "push button", self.texts["video_capture"]))
+        saving = drive.top_level(app, "dialog", self.texts["recording_video"])
+        drive.set_value(drive.wait_find(saving, "slider", self.texts["start_time"]), 1)
+        drive.set_value(drive.wait_find(saving, "slider", self.texts["end_time"]), 3)
+        drive.wait_find(saving, "label", "00:00:03")  # the recording time of seconds 1 to 3
+        self.picture("save-range")
+        drive.press(drive.wait_for("the OK button", lambda: drive.default_button(saving)))
+        picker = drive.top_level(app, "dialog", self.texts["select_folder"])
+        folder = os.path.join(self.work, "saved")
+        os.makedirs(folder)
+        drive.set_text(drive.wait_find(picker, "text"), folder)
+        drive.press(drive.wait_for("the Choose button", lambda: drive.default_button(picker)))
+        question = drive.wait_for("the question whether to open the folder", lambda: next(
+            (child for child in (app.getChildAtIndex(i) for i in range(app.childCount))
+             if child is not None and child.getRoleName() in ("dialog", "alert")
+             and child.name not in (self.texts["recording_video"], self.texts["select_folder"])
+             and drive.showing(child)), None))
+        buttons = [node for node in drive.descendants(question)
+                   if node.getRoleName() == "push button"]
+        drive.press(next(button for button in buttons
+                         if not button.getState().contains(drive.pyatspi.STATE_IS_DEFAULT)))
+        self.expect_log("[OnBnClickedVideoRecordBtn]\tVideo Record Button Click",
+                        "[OnBnClickedVideoRecordBtn]\tVideo Record end")
+        copies = glob.glob(os.path.join(folder, "*_copy(1).mp4"))
+        if len(copies) != 1:
+            raise drive.JourneyError("the saved copy is missing: %s" % os.listdir(folder))
+        probe = subprocess.run(["ffprobe", "-v", "error", "-show_entries", "format=duration",
+                                "-of", "csv=p=0", copies[0]], capture_output=True, text=True)
+        if probe.returncode != 0 or not 2.5 < float(probe.stdout) < 3.5:
+            raise drive.JourneyError("the copy is not seconds 1 to 3: %r" % probe.stdout)
 
         # Open, looked at and cancelled: nothing is loaded again.
         drive.press(drive.wait_find(window, "push button", self.texts["open"]))

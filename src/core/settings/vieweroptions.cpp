@@ -7,11 +7,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
 
 namespace {
 
 constexpr const char* kDirectorySection = "DIRECTORY";
 constexpr const char* kOptionSection = "OPTION";
+constexpr const char* kMapSection = "MAP";
 constexpr std::size_t kMaxValueLength = 511;
 // An options file is a few hundred bytes; anything far larger is not one.
 constexpr std::size_t kMaxFileBytes = 1024 * 1024;
@@ -67,6 +69,18 @@ std::string CurrentFolder() {
 
 ViewerOptions::ViewerOptions() : saveDirectory(CurrentFolder()) {}
 
+bool ViewerOptions::IsMapTileUrl(const std::string& text) {
+    const std::size_t scheme = text.find("://");
+    const std::string_view name = std::string_view(text).substr(0, scheme);
+    const bool web = scheme != std::string::npos && (name == "http" || name == "https");
+    const bool hasHost = web && scheme + 3 < text.size() && text[scheme + 3] != '/';
+    const bool printable = std::all_of(text.begin(), text.end(), [](unsigned char c) {
+        return c > ' ' && c < 0x7f && c != '"' && c != '\\' && c != '<' && c != '>';
+    });
+    return hasHost && printable && text.find("{z}") != std::string::npos &&
+           text.find("{x}") != std::string::npos && text.find("{y}") != std::string::npos;
+}
+
 std::filesystem::path ViewerOptions::DefaultOptionFilePath() {
     static const std::filesystem::path startupPath =
         std::filesystem::path(CurrentFolder()) / "option.ini";
@@ -112,6 +126,9 @@ void ViewerOptions::LoadOptions(const std::filesystem::path& optionFilePath) {
     speedUnit = UpperCase(ReadValue(ini, kOptionSection, "SPEED_UNIT")) == "MPH"
                     ? SpeedUnit::MilesPerHour
                     : SpeedUnit::KilometresPerHour;
+
+    const std::string tiles = ReadValue(ini, kMapSection, "TILE_URL");
+    mapTileUrl = IsMapTileUrl(tiles) ? tiles : kDefaultMapTileUrl;
 }
 
 bool ViewerOptions::SaveOptions(const std::filesystem::path& optionFilePath) const {
@@ -134,6 +151,7 @@ bool ViewerOptions::SaveOptions(const std::filesystem::path& optionFilePath) con
     ini.SetValue(kOptionSection, "LOG_TYPE", std::to_string(logType).c_str());
     ini.SetValue(kOptionSection, "SPEED_UNIT",
                  speedUnit == SpeedUnit::MilesPerHour ? "MPH" : "KMH");
+    ini.SetValue(kMapSection, "TILE_URL", mapTileUrl.c_str());
     ini.SetSpaces(false);  // "KEY=value", as the recorder's own tools write INI files
     std::string text;
     std::string error;

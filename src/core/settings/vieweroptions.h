@@ -41,4 +41,11 @@ public:
     std::int32_t logType = 3;
     // SPEED_UNIT: "MPH" (any case) for miles per hour; anything else is km/h.
     SpeedUnit speedUnit = SpeedUnit::KilometresPerHour;
+
+    // The map pane's tile address ("MAP" / TILE_URL): an http or https address with the
+    // placeholders {z}, {x} and {y} (and optionally {s}); anything else reads as the default.
+    static constexpr const char* kDefaultMapTileUrl =
+        "https://tile.openstreetmap.org/{z}/{x}/{y}.png";
+    static bool IsMapTileUrl(const std::string& text);
+    std::string mapTileUrl = kDefaultMapTileUrl;
 };

@@ -200,7 +200,7 @@ void CKorvaneViewerNewDlg::EnableRecordingCommands(bool enable) {
         if (entry.disabledIcons[0] == 0) {
             continue;  // available without a recording
         }
-        const bool available = IsCommandAvailable(entry.command);
+        const bool available = enable && IsCommandAvailable(entry.command);
         const auto& icons = available ? entry.icons : entry.disabledIcons;
         toolbar_[entry.button]->SetIcons(icons[0], icons[1], icons[2]);
         toolbar_[entry.button]->setEnabled(available);

@@ -62,6 +62,8 @@ public:
     // File Print: composes the report and shows it in the preview window.
     void OnFilePrint();
     void OnBnClickedOptionBtn();
+    // Saves a time range of the current recording (Ctrl+S reaches it in any state).
+    void OnBnClickedVideoRecordBtn();
     void OnBnClickedHelpBtn();
     // Moves the window between the normal and the video-only layout.
     void OnBnClickedVideoMaximizeBtn();
@@ -99,7 +101,9 @@ private:
     bool HandleKey(int key, Qt::KeyboardModifiers modifiers);
     void LayoutPanes();
     void ShowToolbar(bool show);
-    void EnableRecordingCommands(bool enable);  // GUI thread
+    // Capture, save and print follow playback: enabled while a recording plays or is paused
+    // and its command is there. GUI thread.
+    void EnableRecordingCommands(bool enable);
     void PostSliderInterval();
     // Builds the recordings of the chosen folders and files with the loading notice up, shows
     // the loader's messages, and publishes the recordings; true when any resulted.

@@ -4,11 +4,13 @@
 #include "core/base/usertexts.h"
 #include "core/bus/viewercontext.h"
 #include "core/library/recordingscan.h"
+#include "core/model/recordinginfo.h"
 #include "gui/app/korvaneviewernewdlg.h"
 #include "gui/app/recordingloadjob.h"
 #include "gui/dialogs/cabout.h"
 #include "gui/dialogs/cseldialog.h"
 #include "gui/dialogs/csetupcontroller.h"
+#include "gui/dialogs/videocapturecommand.h"
 #include "gui/panes/cvideoplayerpane.h"
 
 #include <QApplication>
@@ -21,6 +23,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+
+#include <optional>
 
 namespace {
 
@@ -40,6 +44,7 @@ bool CKorvaneViewerNewDlg::IsCommandAvailable(ViewerCommand command) const {
     switch (command) {
         case ViewerCommand::Open:
         case ViewerCommand::Settings:
+        case ViewerCommand::VideoCapture:  // without a recording it only logs and pauses
         case ViewerCommand::VideoMaximize:
         case ViewerCommand::ToggleVideoMaximize:
         case ViewerCommand::About:
@@ -82,6 +87,9 @@ void CKorvaneViewerNewDlg::RunCommand(ViewerCommand command) {
             break;
         case ViewerCommand::Settings:
             OnBnClickedOptionBtn();
+            break;
+        case ViewerCommand::VideoCapture:
+            OnBnClickedVideoRecordBtn();
             break;
         case ViewerCommand::VideoMaximize:
             OnBnClickedVideoMaximizeBtn();
@@ -302,6 +310,24 @@ void CKorvaneViewerNewDlg::OnBnClickedOptionBtn() {
     options_.SaveOptions(ViewerOptions::DefaultOptionFilePath());
     PostSliderInterval();
     WriteLog(kClassName, "OnBnClickedOptionBtn", "Video Option end");
+}
+
+void CKorvaneViewerNewDlg::OnBnClickedVideoRecordBtn() {
+    WriteLog(kClassName, "OnBnClickedVideoRecordBtn", "Video Record Button Click");
+    context_.PostVideoMessage(VIDEO_PAUSE);
+    // A copy: the playlist may be replaced while the dialog is open.
+    std::optional<CRecordingInfo> current;
+    {
+        const auto lock = context_.playlist().Lock();
+        if (const CRecordingInfo* recording = context_.playlist().GetCurrentRecording()) {
+            current = *recording;
+        }
+    }
+    VideoCaptureCommand command(this);
+    if (command.Run(current ? &*current : nullptr, options_.saveDirectory) !=
+        VideoCaptureCommand::Outcome::Failed) {
+        WriteLog(kClassName, "OnBnClickedVideoRecordBtn", "Video Record end");
+    }
 }
 
 void CKorvaneViewerNewDlg::OnBnClickedHelpBtn() {

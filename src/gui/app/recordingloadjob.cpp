@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -18,6 +19,13 @@ constexpr int kProgressIntervalMs = 100;
 RecordingLoadJob::Result RecordingLoadJob::Run(QWidget* owner,
                                                const std::vector<std::string>& folders,
                                                const std::vector<std::string>& files) {
+    return Run(owner, folders, files, [] { return std::make_unique<MP4FileLoader>(); });
+}
+
+RecordingLoadJob::Result RecordingLoadJob::Run(QWidget* owner,
+                                               const std::vector<std::string>& folders,
+                                               const std::vector<std::string>& files,
+                                               const FileLoaderFactory& makeLoader) {
     CLoadingDlg notice(owner);
     notice.ShowCentred();
 
@@ -26,13 +34,13 @@ RecordingLoadJob::Result RecordingLoadJob::Run(QWidget* owner,
     QEventLoop loop;
     // Written by the loading thread only; read after it has been joined.
     std::thread loading([&] {
-        MP4FileLoader loader;
-        loader.SetMessageHandler([&result](std::int32_t id) { result.messages.push_back(id); });
-        loader.SetProgressHandler([&found](std::size_t count) {
+        const std::unique_ptr<CFileLoader> loader = makeLoader();
+        loader->SetMessageHandler([&result](std::int32_t id) { result.messages.push_back(id); });
+        loader->SetProgressHandler([&found](std::size_t count) {
             found.store(count, std::memory_order_relaxed);
             return true;
         });
-        result.recordings = loader.LoadFiles(folders, files);
+        result.recordings = loader->LoadFiles(folders, files);
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
 

@@ -19,7 +19,10 @@ public:
         std::vector<std::int32_t> messages;  // string-table numbers the loader reported
     };
 
-    // GUI thread; returns once the load has ended.
+    // GUI thread; returns once the load has ended. `makeLoader` makes the loader that reads
+    // the recordings (the recorder's MP4 files unless a test gives another).
+    static Result Run(QWidget* owner, const std::vector<std::string>& folders,
+                      const std::vector<std::string>& files, const FileLoaderFactory& makeLoader);
     static Result Run(QWidget* owner, const std::vector<std::string>& folders,
                       const std::vector<std::string>& files);
 };

@@ -52,7 +52,7 @@ QSize CMyBitmapButton::sizeHint() const {
 }
 
 const QPixmap& CMyBitmapButton::CurrentPixmap() const {
-    if (isDown() && !selected_.isNull()) {
+    if ((isDown() || isChecked()) && !selected_.isNull()) {
         return selected_;
     }
     if (hasFocus() && !focused_.isNull()) {
@@ -69,9 +69,9 @@ void CMyBitmapButton::paintEvent(QPaintEvent*) {
     painter.drawPixmap(0, 0, CurrentPixmap());
     if (!text().isEmpty()) {
         // Texts are drawn over the bitmap, so one bitmap serves every language.
-        painter.setPen(isDown() || chosen_ ? skin::kSelectionText
-                       : isEnabled()       ? skin::kText
-                                           : skin::kDisabledText);
+        painter.setPen(isDown() || isChecked() || chosen_ ? skin::kSelectionText
+                       : isEnabled()                      ? skin::kText
+                                                          : skin::kDisabledText);
         painter.drawText(rect().adjusted(0, 0, 0, -1), Qt::AlignCenter, text());
     }
 }

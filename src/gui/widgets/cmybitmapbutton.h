@@ -4,10 +4,11 @@
 #include <QImage>
 #include <QPixmap>
 
-// A push button drawn from up to four bitmaps: normal, selected (held down), focused and
-// disabled. A state without a bitmap of its own shows the normal one. Its text, when it has one,
-// is drawn centred over the bitmap, dark while the button is held down or marked as the chosen
-// one of a group (whose owner also gives it the selected look's bitmaps).
+// A push button drawn from up to four bitmaps: normal, selected (held down, or checked when the
+// button is checkable), focused and disabled. A state without a bitmap of its own shows the
+// normal one. Its text, when it has one, is drawn centred over the bitmap, dark while the button
+// is held down or checked or marked as the chosen one of a group (whose owner also gives it the
+// selected look's bitmaps).
 class CMyBitmapButton : public QAbstractButton {
     Q_OBJECT
 
@@ -29,10 +30,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-
-private:
+    // The bitmap of the button's present state.
     const QPixmap& CurrentPixmap() const;
 
+private:
     QPixmap normal_;
     QPixmap selected_;
     QPixmap focused_;

@@ -37,7 +37,7 @@ private:
 }  // namespace
 
 CSkinListCtrl::CSkinListCtrl(QWidget* parent)
-    : QTableWidget(parent), header_(new CSkinHeaderCtrl(this)) {
+    : QTableView(parent), header_(new CSkinHeaderCtrl(this)) {
     setHorizontalHeader(header_);
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(kRowHeight);
@@ -84,16 +84,18 @@ void CSkinListCtrl::SetCurrentNumber(int number) {
 }
 
 CSkinListCtrl::RowColours CSkinListCtrl::ColoursFor(int row, bool selected) const {
-    const QTableWidgetItem* first = item(row, 0);
+    const QModelIndex first = model() != nullptr ? model()->index(row, 0) : QModelIndex();
     bool isNumber = false;
-    const int number = first != nullptr ? first->text().toInt(&isNumber) : 0;
+    const int number = first.data(Qt::DisplayRole).toString().toInt(&isNumber);
     if (isNumber && number == currentNumber_) {
         return {skin::kText, skin::kListCurrentRow};
     }
     if (selected) {
         return {skin::kSelectionText, skin::kSelection};
     }
-    return {skin::kText, row % 2 == 1 ? skin::kPanel : skin::kHighlight};
+    const QVariant foreground = first.data(Qt::ForegroundRole);
+    const QColor text = foreground.canConvert<QColor>() ? foreground.value<QColor>() : skin::kText;
+    return {text, row % 2 == 1 ? skin::kPanel : skin::kHighlight};
 }
 
 void CSkinListCtrl::PlaceScrollBar() {
@@ -107,11 +109,11 @@ void CSkinListCtrl::PlaceScrollBar() {
 }
 
 void CSkinListCtrl::resizeEvent(QResizeEvent* event) {
-    QTableWidget::resizeEvent(event);
+    QTableView::resizeEvent(event);
     PlaceScrollBar();
 }
 
 void CSkinListCtrl::moveEvent(QMoveEvent* event) {
-    QTableWidget::moveEvent(event);
+    QTableView::moveEvent(event);
     PlaceScrollBar();
 }

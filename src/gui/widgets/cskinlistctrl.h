@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QColor>
-#include <QTableWidget>
+#include <QTableView>
 
 class CSkinHeaderCtrl;
 class CSkinVerticleScrollbar;
@@ -9,7 +9,9 @@ class CSkinVerticleScrollbar;
 // The dark report list: rows alternate between two greys, a selected row is orange, and the row
 // whose first column holds `currentNumber` (the recording playing) is blue over anything else.
 // Its header is a CSkinHeaderCtrl; Init() adds a CSkinVerticleScrollbar beside it in the parent.
-class CSkinListCtrl : public QTableWidget {
+// It shows any table model; the rows' texts are the model's display texts, and a row whose
+// ForegroundRole holds a colour is drawn in that colour unless it is current or selected.
+class CSkinListCtrl : public QTableView {
     Q_OBJECT
 
 public:

@@ -1,42 +1,15 @@
 #include "core/library/mp4fileloader.h"
+#include "testsupport/cardmaker.h"
 #include "testsupport/tempdir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
-// One line of the sample card's manifest.
-struct Entry {
-    std::string kind, path;
-    int channels = 0;
-    std::string layout;
-    int seconds = 0;
-};
-
-std::vector<Entry> ReadManifest(const std::filesystem::path& path) {
-    std::vector<Entry> entries;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        Entry entry;
-        std::string channels, start, seconds;
-        std::getline(fields, entry.kind, '\t');
-        std::getline(fields, entry.path, '\t');
-        std::getline(fields, channels, '\t');
-        std::getline(fields, entry.layout, '\t');
-        std::getline(fields, start, '\t');
-        std::getline(fields, seconds, '\t');
-        entry.channels = std::atoi(channels.c_str());
-        entry.seconds = std::atoi(seconds.c_str());
-        entries.push_back(entry);
-    }
-    return entries;
-}
+using testsupport::ReadManifest;
+using Entry = testsupport::CardEntry;
 
 // Recordings written by the sample-card maker in the recorder's layout, read back whole.
 TEST(SampleCard, RecordingsReadBack) {

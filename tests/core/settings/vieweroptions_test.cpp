@@ -38,10 +38,43 @@ TEST_F(ViewerOptionsTest, MissingFileIsCreatedWithDefaultsInOrder) {
     EXPECT_EQ(options.playValue, 5);
     EXPECT_FALSE(options.useLog);
     const std::string cwd = std::filesystem::current_path().string();
-    EXPECT_EQ(ReadFile(file),
-              "[DIRECTORY]\nROOT_DIRECTORY=CL_KORVANE\nEVENT_DIRECTORY=MP4_EVENT\n"
-              "CONTINUOS_DIRECTORY=MP4_INFINITE\n\n\n[OPTION]\nSAVE_DIRECTORY=" +
-                  cwd + "\nPLAY_VALUE=5\nUSE_LOG=FALSE\nLOG_LEVEL=3\nLOG_TYPE=3\nSPEED_UNIT=KMH\n");
+    EXPECT_EQ(
+        ReadFile(file),
+        "[DIRECTORY]\nROOT_DIRECTORY=CL_KORVANE\nEVENT_DIRECTORY=MP4_EVENT\n"
+        "CONTINUOS_DIRECTORY=MP4_INFINITE\n\n\n[OPTION]\nSAVE_DIRECTORY=" +
+            cwd +
+            "\nPLAY_VALUE=5\nUSE_LOG=FALSE\nLOG_LEVEL=3\nLOG_TYPE=3\nSPEED_UNIT=KMH\n\n\n[MAP]\n"
+            "TILE_URL=https://tile.openstreetmap.org/{z}/{x}/{y}.png\n");
+}
+
+// The map's tile address is handed to the map page: only a web address with the tile
+// placeholders is taken, anything else falls back to the public tile service.
+TEST_F(ViewerOptionsTest, MapTileUrlTakesOnlyATileAddress) {
+    const std::string fallback = ViewerOptions::kDefaultMapTileUrl;
+    const struct {
+        const char* value;
+        bool taken;
+    } cases[] = {
+        {"http://127.0.0.1:8080/tiles/{z}/{x}/{y}.png", true},
+        {"https://{s}.tile.example.org/{z}/{x}/{y}.png?key=abc", true},
+        {"", false},
+        {"ftp://example.org/{z}/{x}/{y}.png", false},
+        {"file:///etc/{z}/{x}/{y}", false},
+        {"https:///{z}/{x}/{y}.png", false},                 // no host
+        {"https://example.org/{z}/{x}.png", false},          // no {y}
+        {"https://example.org/{z}/{x}/{y}.png\"x", false},   // a quote
+        {"https://example.org/{z}/{x}/{y}.png <b>", false},  // blanks and markup
+        {"javascript:alert(1)//{z}{x}{y}", false},
+    };
+    for (const auto& c : cases) {
+        WriteFile(file, std::string("[MAP]\nTILE_URL=") + c.value + "\n");
+        const ViewerOptions options = ViewerOptions::OpenOptions(file);
+        EXPECT_EQ(options.mapTileUrl, c.taken ? c.value : fallback) << c.value;
+    }
+    ViewerOptions changed;
+    changed.mapTileUrl = "http://localhost:1/{z}/{x}/{y}.png";
+    ASSERT_TRUE(changed.SaveOptions(file));
+    EXPECT_EQ(ViewerOptions::OpenOptions(file).mapTileUrl, changed.mapTileUrl);
 }
 
 TEST_F(ViewerOptionsTest, NumericAndSwitchRules) {
@@ -127,6 +160,7 @@ TEST_F(ViewerOptionsTest, EveryPrefixOfAWrittenFileLoadsTheLinesBeforeTheCut) {
     written.useLog = true;
     written.logLevel = 5;
     written.logType = 12;
+    written.mapTileUrl = "http://127.0.0.1:8/{z}/{x}/{y}.png";
     ASSERT_TRUE(written.SaveOptions(file));
     const std::string full = ReadFile(file);
     ViewerOptions missing;  // what a file without the key gives
@@ -150,6 +184,7 @@ TEST_F(ViewerOptionsTest, EveryPrefixOfAWrittenFileLoadsTheLinesBeforeTheCut) {
         {"USE_LOG=TRUE\n", [&](const auto& o) { return text(o.useLog); }},
         {"LOG_LEVEL=5\n", [&](const auto& o) { return text(o.logLevel); }},
         {"LOG_TYPE=12\n", [&](const auto& o) { return text(o.logType); }},
+        {"TILE_URL=" + written.mapTileUrl + "\n", [](const auto& o) { return o.mapTileUrl; }},
     };
     for (std::size_t cut = 0; cut <= full.size(); ++cut) {
         const std::string prefix = full.substr(0, cut);

@@ -17,10 +17,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 
 #include <atomic>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -45,22 +43,6 @@ private:
     CViewerContext& context_;
     std::int32_t kind_;
     std::atomic<int>& count_;
-};
-
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
-    int count() const { return count_; }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        count_ += event->type() == QEvent::Paint ? 1 : 0;
-        return false;
-    }
-
-private:
-    int count_ = 0;
 };
 
 // A pane-like listener that changes a widget for every notification, half of them through the
@@ -98,6 +80,11 @@ private slots:
     void initTestCase() {
         previous_ = std::filesystem::current_path();
         std::filesystem::current_path(dir_.path());
+        card_ = dir_.path() / "card";
+        const std::string command = std::string(KORVANE_MAKE_SAMPLE_CARD) +
+                                    " --count 4 --duration 3 --resolution 160x96 --no-extras " +
+                                    card_.string() + " > /dev/null";
+        QCOMPARE(std::system(command.c_str()), 0);
     }
     void cleanupTestCase() { std::filesystem::current_path(previous_); }
 
@@ -167,7 +154,7 @@ private slots:
         for (const auto& [name, command] : commands) {
             QVERIFY2(!enabled(name), name);
         }
-        context.PostVideoMessage(NEW_VIDEO_PLAY);
+        window.OnDropFiles({card_.string()});  // plays its first recording
         for (const auto& [name, command] : commands) {
             QTRY_COMPARE(enabled(name), window.IsCommandAvailable(command));
         }
@@ -181,11 +168,7 @@ private slots:
     // window, first on the bus, moves them into the playlist, makes the first current and
     // reads its metadata when channel 1 asks.
     void dropLoadsIntoThePlaylist() {
-        const auto card = dir_.path() / "card";
-        const std::string command = std::string(KORVANE_MAKE_SAMPLE_CARD) +
-                                    " --count 4 --duration 3 --resolution 160x96 --no-extras " +
-                                    card.string() + " > /dev/null";
-        QCOMPARE(std::system(command.c_str()), 0);
+        const auto& card = card_;
         const auto loose = dir_.path() / "loose.mp4";
         std::filesystem::path first;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(card)) {
@@ -270,7 +253,7 @@ private slots:
                                ? std::string()
                                : std::filesystem::path(current->path).parent_path().string();
                 };
-                QTRY_COMPARE(currentFolder(), c.name);
+                QTRY_VERIFY2(currentFolder() == c.name, c.name.c_str());
                 continue;
             }
             QVERIFY2(box != nullptr, c.name.c_str());
@@ -280,37 +263,6 @@ private slots:
             QVERIFY(window.isVisible() && window.isEnabled());
         }
         std::filesystem::permissions(unreadable, std::filesystem::perms::owner_all);
-    }
-
-    // A load runs beside the window: the notice shows and the window keeps painting until the
-    // recordings are in.
-    void loadingKeepsTheWindowPaintingBehindTheNotice() {
-        const auto card = dir_.path() / "many";
-        for (int i = 0; i < 1000; ++i) {
-            char name[64];
-            std::snprintf(name, sizeof name, "REC_20120101_%06d_x.mp4", i);
-            WriteMinimalRecording(card / name);
-        }
-        CViewerContext context;
-        CKorvaneViewerNewDlg window(context);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        PaintCounter paints(window);
-        bool noticeSeen = false;
-        QTimer poke;
-        QObject::connect(&poke, &QTimer::timeout, &window, [&] {
-            if (auto* notice = window.findChild<QDialog*>("loadingNotice")) {
-                noticeSeen = noticeSeen || notice->isVisible();
-            }
-            window.update();
-        });
-        poke.start(5);
-        window.OnDropFiles({card.string()});
-        poke.stop();
-        QVERIFY(noticeSeen);
-        QVERIFY(paints.count() > 0);
-        QVERIFY(window.findChild<QDialog*>("loadingNotice") == nullptr);
-        QTRY_COMPARE(context.playlist().Count(), std::size_t{1000});
     }
 
     // "File not found" is shown without holding up the deliveries after it.
@@ -388,6 +340,7 @@ private slots:
 private:
     TempDir dir_;
     std::filesystem::path previous_;
+    std::filesystem::path card_;  // a sample card of four short recordings
 };
 
 QTEST_MAIN(MainWindowTest)

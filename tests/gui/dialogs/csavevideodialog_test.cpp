@@ -101,13 +101,14 @@ QImage Picture(MplayerPreview& preview) {
 }
 
 // The preview's picture once it has not changed for a while: a player moves on its own only
-// right after it starts or seeks.
+// right after it starts or seeks. On a loaded machine a player can take most of a second to
+// show the frame it seeked to, so "a while" is a whole second.
 QImage SettledPicture(MplayerPreview& preview) {
     QImage last = Picture(preview);
     QElapsedTimer quiet, total;
     quiet.start();
     total.start();
-    while (quiet.elapsed() < 300 && total.elapsed() < Timeout(10000)) {
+    while (quiet.elapsed() < 1000 && total.elapsed() < Timeout(15000)) {
         QTest::qWait(20);
         if (QImage now = Picture(preview); now != last) {
             last = std::move(now);

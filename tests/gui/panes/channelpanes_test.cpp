@@ -4,9 +4,10 @@
 #include "core/model/recordinginfo.h"
 #include "gui/panes/firstchannelvideopane.h"
 #include "gui/panes/secondchannelvideopane.h"
-#include "panetestsupport.h"
 #include "testsupport/screenshots.h"
+#include "testsupport/shellstandin.h"
 #include "testsupport/tempdir.h"
+#include "testsupport/timeout.h"
 
 #include <QImage>
 #include <QTest>
@@ -19,16 +20,16 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 namespace {
 
-using panetest::ContainsRun;
-using panetest::Count;
-using panetest::ShellStandIn;
-using panetest::Timeout;
+using testsupport::ContainsRun;
+using testsupport::Count;
+using testsupport::Notification;
+using testsupport::ShellStandIn;
+using testsupport::Timeout;
 
 // Position reports since the latest opening of a recording.
 std::size_t PositionsSinceOpening(const std::vector<std::int32_t>& kinds) {
@@ -133,7 +134,7 @@ struct Viewer {
         context.Shutdown();
     }
 
-    void Start(std::int32_t index) { panetest::Start(context, index); }
+    void Start(std::int32_t index) { shell.Start(index); }
 
     CViewerContext context;
     ShellStandIn shell;

@@ -16,9 +16,10 @@
 #include "gui/widgets/cmybitmapbutton.h"
 #include "gui/widgets/cmyslidercontrol.h"
 #include "gui/widgets/cpicture.h"
-#include "panetestsupport.h"
 #include "testsupport/screenshots.h"
+#include "testsupport/shellstandin.h"
 #include "testsupport/tempdir.h"
+#include "testsupport/timeout.h"
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>
@@ -36,10 +37,10 @@
 
 namespace {
 
-using panetest::ContainsRun;
-using panetest::Count;
-using panetest::ShellStandIn;
-using panetest::Timeout;
+using testsupport::ContainsRun;
+using testsupport::Count;
+using testsupport::ShellStandIn;
+using testsupport::Timeout;
 
 // The player pane's share of the main window at its smallest size.
 constexpr QSize kPaneSize(1000, 700);
@@ -104,7 +105,7 @@ struct Viewer {
         context.Shutdown();
     }
 
-    void Start(std::int32_t index) { panetest::Start(context, index); }
+    void Start(std::int32_t index) { shell.Start(index); }
     // Playing with its metadata shown and a few positions reported.
     bool WaitUntilPlaying(std::size_t positions = 2) {
         return QTest::qWaitFor(
@@ -125,7 +126,7 @@ struct Viewer {
         }
         QTest::qWait(300);  // a report on its way still arrives
         float last = 0.0f;
-        for (const panetest::Notification& n : shell.received()) {
+        for (const testsupport::Notification& n : shell.received()) {
             if (n.kind == VIDEO_FRAME_POSITION_CHANGED || n.kind == CHANGE_VIDEO_FRAME_POSITION) {
                 last = n.data.position;
             }

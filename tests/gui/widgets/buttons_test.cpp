@@ -111,6 +111,11 @@ TEST(MyBitmapButtonTest, ShowsTheBitmapOfItsState) {
     button.setDown(true);
     EXPECT_TRUE(shows(128));
     button.setDown(false);
+    button.setCheckable(true);  // a checked button shows its selected bitmap too
+    button.setChecked(true);
+    EXPECT_TRUE(shows(128));
+    button.setChecked(false);
+    EXPECT_TRUE(shows(145));
     button.setEnabled(false);
     EXPECT_TRUE(shows(130));
 }

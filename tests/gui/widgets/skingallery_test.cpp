@@ -16,6 +16,7 @@
 #include <QEnterEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QStandardItemModel>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -238,20 +239,20 @@ void AddListPane(QWidget* gallery, QPoint at) {
         button->setEnabled(i != 2);
     }
     auto* list = new CSkinListCtrl(pane);
-    list->setColumnCount(4);
-    list->setHorizontalHeaderLabels({"Index", "Date", "Time", "Type"});
+    auto* rows = new QStandardItemModel(30, 4, list);
+    rows->setHorizontalHeaderLabels({"Index", "Date", "Time", "Type"});
     const int u = (280 - 50) / 10;
     const int widths[] = {u * 3 / 2, 3 * u, u * 5 / 2, 3 * u};
     const char* types[] = {"Event", "Always", "Always", "Parking", "Always", "Event"};
-    list->setRowCount(30);
     for (int row = 0; row < 30; ++row) {
         const QStringList cells = {QString::number(row + 1), "2024-05-01",
                                    QStringLiteral("12:%1:00").arg(row, 2, 10, QLatin1Char('0')),
                                    types[row % 6]};
         for (int column = 0; column < 4; ++column) {
-            list->setItem(row, column, new QTableWidgetItem(cells[column]));
+            rows->setItem(row, column, new QStandardItem(cells[column]));
         }
     }
+    list->setModel(rows);
     for (int column = 0; column < 4; ++column) {
         list->setColumnWidth(column, widths[column]);
     }

@@ -3,6 +3,7 @@
 #include "gui/widgets/cskinverticlescrollbar.h"
 
 #include <QScrollBar>
+#include <QStandardItemModel>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -13,13 +14,14 @@ namespace {
 class SkinListTest : public ::testing::Test {
 protected:
     void Fill(int rows) {
-        list->setColumnCount(2);
-        list->setHorizontalHeaderLabels({"Index", "Date"});
-        list->setRowCount(rows);
+        model.setColumnCount(2);
+        model.setHorizontalHeaderLabels({"Index", "Date"});
+        model.setRowCount(rows);
         for (int row = 0; row < rows; ++row) {
-            list->setItem(row, 0, new QTableWidgetItem(QString::number(row + 1)));
-            list->setItem(row, 1, new QTableWidgetItem("2024-05-01"));
+            model.setItem(row, 0, new QStandardItem(QString::number(row + 1)));
+            model.setItem(row, 1, new QStandardItem("2024-05-01"));
         }
+        list->setModel(&model);
         pane.resize(240, 200);
         list->setGeometry(0, 0, 220, 160);
         list->Init();
@@ -33,6 +35,7 @@ protected:
     CSkinVerticleScrollbar* bar() { return list->skinScrollBar(); }
     QScrollBar* rows() { return list->verticalScrollBar(); }
 
+    QStandardItemModel model;
     QWidget pane;
     CSkinListCtrl* list = new CSkinListCtrl(&pane);
 };
@@ -50,6 +53,12 @@ TEST_F(SkinListTest, RowsAlternateSelectionIsOrangeCurrentIsBlue) {
     EXPECT_EQ(list->ColoursFor(2, true).text, skin::kText);
     list->SetCurrentNumber(-1);
     EXPECT_EQ(RowPixel(2), skin::kSelection);
+
+    // A row may name its own text colour; current and selected rows keep theirs.
+    model.item(4, 0)->setForeground(skin::kDisabledText);
+    EXPECT_EQ(list->ColoursFor(4, false).text, skin::kDisabledText);
+    EXPECT_EQ(list->ColoursFor(4, true).text, skin::kSelectionText);
+    EXPECT_EQ(list->ColoursFor(3, false).text, skin::kText);
 }
 
 TEST_F(SkinListTest, ScrollBarSitsAtTheListsRightEdge) {
@@ -82,7 +91,7 @@ TEST_F(SkinListTest, NoThumbWhenNothingToScroll) {
     Fill(2);
     EXPECT_FALSE(bar()->CanScroll());
     const QImage empty = bar()->grab().toImage();
-    list->setRowCount(40);
+    model.setRowCount(40);
     // The list lays out its rows lazily; the bar follows when the range changes.
     QTRY_VERIFY(bar()->CanScroll());
     const QImage withThumb = bar()->grab().toImage();

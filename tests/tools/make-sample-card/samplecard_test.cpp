@@ -4,15 +4,14 @@
 
 #include "core/library/mp4fileloader.h"
 #include "core/library/recordingscan.h"
+#include "testsupport/cardmaker.h"
 #include "testsupport/tempdir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -52,19 +51,7 @@ bool HaveFfmpeg() {
            0;
 }
 
-// One line of the card maker's manifest.
-struct Entry {
-    std::string kind;
-    std::string path;  // below the card root
-    int channels = 0;
-    std::string layout;
-    std::string start;  // "YYYY-MM-DD HH:MM:SS"
-    int seconds = 0;
-
-    bool IsRecording() const {
-        return kind == "Always" || kind == "Event" || kind == "Parking" || kind == "ParkingMotion";
-    }
-};
+using Entry = testsupport::CardEntry;
 
 // A card written once for all tests of this file: small frames, a few seconds each.
 class SampleCard : public ::testing::Test {
@@ -81,23 +68,7 @@ protected:
                      " --count 6 --duration 2-3 --resolution 160x96 --seed 7 --manifest " +
                      Quote(manifest.string()) + " " + Quote(card_.string()) + " 2>&1");
         ASSERT_EQ(made.status, 0) << made.output;
-        std::ifstream in(manifest);
-        std::string line;
-        while (std::getline(in, line)) {
-            std::istringstream fields(line);
-            Entry entry;
-            std::string channels;
-            std::string seconds;
-            std::getline(fields, entry.kind, '\t');
-            std::getline(fields, entry.path, '\t');
-            std::getline(fields, channels, '\t');
-            std::getline(fields, entry.layout, '\t');
-            std::getline(fields, entry.start, '\t');
-            std::getline(fields, seconds, '\t');
-            entry.channels = std::stoi(channels);
-            entry.seconds = std::stoi(seconds);
-            entries_.push_back(entry);
-        }
+        entries_ = testsupport::ReadManifest(manifest);
     }
     static void TearDownTestSuite() {
         delete folder_;

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "gui/widgets/cmybitmapbutton.h"
+
+// A filter button of the recording list: a bitmap button (not selected, selected, disabled),
+// checked while its filter is shown and exclusive among its sibling filter buttons, with its
+// text, in the viewer's language, written over the bitmap. The text is its accessible name.
+class ListFilterButton : public CMyBitmapButton {
+    Q_OBJECT
+
+public:
+    ListFilterButton(const QString& text, int normal, int selected, int disabled,
+                     QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};

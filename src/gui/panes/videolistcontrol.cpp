@@ -1,0 +1,280 @@
+#include "gui/panes/videolistcontrol.h"
+
+#include "core/base/logwriter.h"
+#include "core/base/usertexts.h"
+#include "core/bus/viewercontext.h"
+#include "core/model/recordinginfo.h"
+#include "gui/base/guithread.h"
+#include "gui/panes/listfilterbutton.h"
+#include "gui/widgets/cskinheaderctrl.h"
+#include "gui/widgets/cskinlistctrl.h"
+
+#include <QActionGroup>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QMenu>
+
+#include <filesystem>
+#include <memory>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr const char* kClassName = "VideoListControl";
+
+// The filters in button order, with their texts and bitmaps (not selected, selected, disabled).
+struct FilterLook {
+    ListFilter filter;
+    const char* objectName;
+    std::int32_t textId;  // 0: a text of the pane's own (below)
+    const char* english;
+    const char* korean;
+    std::array<int, 3> bitmaps;
+};
+
+constexpr FilterLook kFilters[] = {
+    {ListFilter::All, "allButton", 0, "All", "전체", {145, 128, 130}},
+    {ListFilter::Event, "eventButton", 223, "", "", {139, 140, 142}},
+    {ListFilter::Always, "alwaysButton", 224, "", "", {138, 134, 136}},
+    {ListFilter::Parking, "parkingButton", 0, "Parking", "주차", {146, 147, 149}},
+};
+
+// The menu lists them in the order of its commands: All, Always, Event, Parking.
+constexpr ListFilter kMenuOrder[] = {ListFilter::All, ListFilter::Always, ListFilter::Event,
+                                     ListFilter::Parking};
+
+QString FilterText(const FilterLook& look) {
+    return QString::fromStdString(look.textId != 0 ? usertexts::Text(look.textId)
+                                                   : usertexts::Pick(look.english, look.korean));
+}
+
+std::size_t Slot(ListFilter filter) {
+    return static_cast<std::size_t>(filter);
+}
+
+bool FileExists(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::exists(path, error);
+}
+
+}  // namespace
+
+VideoListControl::VideoListControl(CViewerContext& context, QWidget* parent)
+    : CaptionedPane(QString::fromStdString(usertexts::Pick("Video List", "영상 목록")), parent),
+      context_(context),
+      model_(new RecordingListModel(this)) {
+    setObjectName("videoList");
+    CreateList();
+    CreateButtons();
+    CreateMenu();
+    LayoutControls();
+    context_.AddListener(*this);
+    WriteLog(kClassName, "VideoListControl", "create");
+}
+
+VideoListControl::~VideoListControl() {
+    context_.RemoveListener(*this);
+}
+
+void VideoListControl::CreateList() {
+    list_ = new CSkinListCtrl(this);
+    list_->setObjectName("videoTable");
+    list_->setAccessibleName(caption()->text());
+    list_->setModel(model_);
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The header only names the columns: no sorting, moving or resizing by the user.
+    list_->horizontalHeader()->setSectionsClickable(false);
+    list_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    list_->Init();
+    connect(list_, &QAbstractItemView::doubleClicked, this, &VideoListControl::OnNMDblclkVideolist);
+}
+
+void VideoListControl::CreateButtons() {
+    for (const FilterLook& look : kFilters) {
+        auto* button = new ListFilterButton(FilterText(look), look.bitmaps[0], look.bitmaps[1],
+                                            look.bitmaps[2], this);
+        button->setObjectName(look.objectName);
+        button->setEnabled(false);
+        const ListFilter filter = look.filter;
+        connect(button, &QAbstractButton::clicked, this, [this, filter] { ShowFilter(filter); });
+        buttons_[Slot(filter)] = button;
+    }
+}
+
+void VideoListControl::CreateMenu() {
+    menu_ = new QMenu(QString("List Panel Menu"), this);
+    menu_->setObjectName("listPanelMenu");
+    auto* group = new QActionGroup(menu_);
+    for (const ListFilter filter : kMenuOrder) {
+        QAction* action = menu_->addAction(buttons_[Slot(filter)]->text());
+        action->setCheckable(true);
+        action->setData(static_cast<int>(filter));
+        group->addAction(action);
+        connect(action, &QAction::triggered, this, [this, filter] { OnListPanelMenu(filter); });
+    }
+}
+
+ListFilterButton* VideoListControl::filterButton(ListFilter filter) const {
+    return buttons_[Slot(filter)];
+}
+
+void VideoListControl::LayoutControls() {
+    const int w = width();
+    const int h = height();
+    for (std::size_t i = 0; i < buttons_.size(); ++i) {
+        buttons_[i]->setGeometry(85 + 48 * static_cast<int>(i), 5, 43, 23);
+    }
+    list_->setGeometry(1, 35, w + 1, std::max(h - 38, 0));
+    // Index 1.5u, Date 3u, Time 2.5u; Type takes at least 3u and whatever is left up to the
+    // scroll bar, so that the longer type names are not cut.
+    const int u = std::max(w - 50, 0) / 10;
+    const int beforeType = u * 3 / 2 + 3 * u + u * 5 / 2;
+    const int toScrollBar = w - CSkinListCtrl::kScrollBarWidth - 1 - beforeType;
+    const int widths[RecordingListModel::ColumnCount] = {u * 3 / 2, 3 * u, u * 5 / 2,
+                                                         std::max(3 * u, toScrollBar)};
+    for (int column = 0; column < RecordingListModel::ColumnCount; ++column) {
+        list_->setColumnWidth(column, widths[column]);
+    }
+}
+
+void VideoListControl::resizeEvent(QResizeEvent* event) {
+    CaptionedPane::resizeEvent(event);
+    LayoutControls();
+}
+
+void VideoListControl::contextMenuEvent(QContextMenuEvent* event) {
+    for (QAction* action : menu_->actions()) {
+        const auto filter = static_cast<ListFilter>(action->data().toInt());
+        action->setEnabled(filter == ListFilter::All || model_->HasRowsFor(filter));
+        action->setChecked(filter == model_->filter());
+    }
+    menu_->popup(event->globalPos());
+    event->accept();
+}
+
+void VideoListControl::EnableButtons() {
+    for (const FilterLook& look : kFilters) {
+        buttons_[Slot(look.filter)]->setEnabled(look.filter == ListFilter::All ||
+                                                model_->HasRowsFor(look.filter));
+    }
+}
+
+void VideoListControl::SelectButton(ListFilter filter) {
+    for (const FilterLook& look : kFilters) {
+        buttons_[Slot(look.filter)]->setChecked(look.filter == filter);
+    }
+    buttons_[Slot(filter)]->setFocus();
+}
+
+void VideoListControl::ShowFilter(ListFilter filter) {
+    if (!buttons_[Slot(filter)]->isEnabled()) {
+        return;
+    }
+    context_.playlist().SetListType(static_cast<std::int32_t>(filter));
+    model_->SetFilter(filter);
+    markedRow_ = model_->RowOf(markedListIndex_);
+    if (markedRow_ >= 0) {
+        list_->scrollTo(model_->index(markedRow_, 0));
+    }
+    SelectButton(filter);
+}
+
+void VideoListControl::OnListPanelMenu(ListFilter filter) {
+    if (filter == ListFilter::All) {
+        EnableButtons();
+    } else if (!model_->HasRowsFor(filter)) {
+        return;
+    }
+    ShowFilter(filter);
+}
+
+void VideoListControl::MarkRecording(std::int32_t listIndex) {
+    markedListIndex_ = listIndex;
+    list_->SetCurrentNumber(listIndex);
+    // A recording that was missing and plays again is listed as usual again.
+    const RecordingRow* recording = model_->Recording(listIndex);
+    if (recording != nullptr && recording->missing && FileExists(recording->path)) {
+        model_->SetMissing(listIndex, false);
+    }
+    markedRow_ = model_->RowOf(listIndex);
+    if (markedRow_ >= 0) {
+        list_->scrollTo(model_->index(markedRow_, 0));
+    }
+    list_->viewport()->update();
+}
+
+void VideoListControl::OnNMDblclkVideolist(const QModelIndex& index) {
+    WriteLog(kClassName, "OnNMDblclkVideolist", "List Item Duble Click");
+    const RecordingRow* recording = index.isValid() ? model_->RecordingAt(index.row()) : nullptr;
+    if (recording == nullptr) {
+        return;
+    }
+    const std::int32_t number = recording->listIndex;
+    VideoMessageData chosen;
+    chosen.index = number - 1;
+    context_.PostVideoMessage(CHANGE_VIDEO_INDEX, chosen);
+    context_.PostVideoMessage(LOAD_VIDEO_MEDIA);
+    context_.PostVideoMessage(NEW_VIDEO_PLAY);
+    markedListIndex_ = number;
+    markedRow_ = index.row();
+    list_->viewport()->update();
+    WriteLog(kClassName, "OnNMDblclkVideolist", "end");
+}
+
+void VideoListControl::update(std::int32_t kind, const VideoMessageData&) {
+    switch (kind) {
+        case VIDEO_FILES_OPENED:
+            OnFilesOpened();
+            break;
+        case VIDEO_PLAY:
+        case VIDEO_STOP:
+        case VIDEO_PREVIOUS:
+        case VIDEO_NEXT:
+        case NEW_VIDEO_PLAY:
+            OnPlaybackChanged();
+            break;
+        case VIDEO_FILE_NOT_FOUND:
+            OnFileNotFound();
+            break;
+        default:
+            break;
+    }
+}
+
+void VideoListControl::OnFilesOpened() {
+    auto rows = std::make_shared<std::vector<RecordingRow>>();
+    {
+        Playlist& playlist = context_.playlist();
+        const auto lock = playlist.Lock();
+        for (const CRecordingInfo* recording : playlist.GetRecordings()) {
+            rows->push_back(RecordingRow::Of(*recording));
+        }
+        // The table shows every recording after a load, so Previous and Next step through
+        // every recording too (the filter chosen earlier would be one nobody sees).
+        playlist.SetListType(static_cast<std::int32_t>(ListFilter::All));
+    }
+    guithread::Post(this, [this, rows] {
+        model_->SetRows(std::move(*rows));
+        markedListIndex_ = 1;
+        EnableButtons();
+        ShowFilter(ListFilter::All);
+    });
+}
+
+void VideoListControl::OnPlaybackChanged() {
+    const auto marked = static_cast<std::int32_t>(context_.playlist().currentIndex() + 1);
+    guithread::Post(this, [this, marked] { MarkRecording(marked); });
+}
+
+void VideoListControl::OnFileNotFound() {
+    // Only the recording that could not be played is marked; the others stay listed and
+    // playable.
+    const auto missing = static_cast<std::int32_t>(context_.playlist().currentIndex() + 1);
+    guithread::Post(this, [this, missing] {
+        model_->SetMissing(missing, true);
+        markedListIndex_ = -1;
+        list_->SetCurrentNumber(-1);
+    });
+}
