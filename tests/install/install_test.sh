@@ -9,6 +9,7 @@ trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 for file in bin/KorvaneViewer bin/korvane-tool share/korvane-viewer/KorvaneResource.rcc \
+    share/korvane-viewer/map.htm share/korvane-viewer/map/leaflet.js \
     share/applications/korvane-viewer.desktop \
     share/icons/hicolor/scalable/apps/korvane-viewer.svg; do
     [ -f "$prefix/$file" ] || { echo "not installed: $file"; exit 1; }

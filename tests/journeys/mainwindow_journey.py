@@ -23,14 +23,14 @@ TEXTS = {
            "speed": "Speed", "selected_item": "Selected Item :",
            "video_capture": "Video Capture", "recording_video": "Recording Video",
            "start_time": "Start Time", "end_time": "End Time",
-           "select_folder": "Select a Folder."},
+           "select_folder": "Select a Folder.", "map": "Map", "list": "Video List"},
     "ko": {"about": "정보", "settings": "환경설정", "settings_title": "환경설정",
            "cancel": "나가기", "ok": "확인", "open": "열기", "open_cancel": "취소",
            "all": "모두", "current_time": "현재 시간", "rate": "재생 배속", "graph": "충격 센서",
            "speed": "재생 속도", "selected_item": "선택된 파일 :",
            "video_capture": "영상저장", "recording_video": "영상 저장",
            "start_time": "시작 시간", "end_time": "종료 시간",
-           "select_folder": "폴더를 선택해주십시오."},
+           "select_folder": "폴더를 선택해주십시오.", "map": "지도", "list": "영상 목록"},
 }
 
 
@@ -187,14 +187,14 @@ class Journey:
         open_button = drive.wait_find(window, "push button", self.texts["settings"])
         drive.keys("Korvane Viewer", "alt+Return")
         drive.wait_for("the toolbar to hide", lambda: not drive.showing(open_button))
-        map_pane = drive.find(window, "panel", "Map")
+        map_pane = drive.find(window, "panel", self.texts["map"])
         if map_pane is not None:
             raise drive.JourneyError("the map stayed in the video-only layout")
         self.picture("video-only")
         drive.keys("Korvane Viewer", "alt+Return")
         drive.wait_for("the toolbar to come back", lambda: drive.showing(open_button))
-        drive.wait_find(window, "panel", "Map")
-        drive.wait_find(window, "panel", "Video List")
+        drive.wait_find(window, "panel", self.texts["map"])
+        drive.wait_find(window, "panel", self.texts["list"])
         self.expect_log("[OnBnClickedVideoMaximizeBtn]\tVideo Maximize end",
                         "[OnBnClickedVideoMinimizeBtn]\tVideo Minimize end")
         self.picture("normal")

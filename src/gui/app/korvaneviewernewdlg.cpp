@@ -7,12 +7,13 @@
 #include "gui/base/accessiblerole.h"
 #include "gui/base/guithread.h"
 #include "gui/panes/cvideoplayerpane.h"
+#include "gui/panes/gpsmapcontrol.h"
+#include "gui/panes/videolistcontrol.h"
 #include "gui/skin/resourcemanager.h"
 #include "gui/skin/skincolors.h"
 #include "gui/widgets/cbuttonstyle.h"
 
 #include <QCloseEvent>
-#include <QFrame>
 #include <QLabel>
 #include <QPainter>
 
@@ -46,7 +47,7 @@ CKorvaneViewerNewDlg::~CKorvaneViewerNewDlg() {
     // first so that none of them is waited for by a delivery in progress.
     context_.StopRunning();
     delete playerPane_;  // with the channel and graph panes; each unregisters
-    delete mapPane_;
+    delete mapPane_;     // with its placeholder
     delete listPane_;
     context_.RemoveListener(*this);
     context_.Shutdown();
@@ -94,25 +95,16 @@ void CKorvaneViewerNewDlg::WriteSystemReport() {
 }
 
 void CKorvaneViewerNewDlg::CreatePanes() {
-    auto makePane = [this](const char* name, const char* accessibleName) {
-        auto* pane = new QFrame(this);
-        pane->setObjectName(name);
-        SetAccessibleRole(pane, QAccessible::Pane);
-        pane->setAccessibleName(accessibleName);
-        pane->setAutoFillBackground(true);
-        QPalette palette = pane->palette();
-        palette.setColor(QPalette::Window, skin::kBackground);
-        pane->setPalette(palette);
-        return pane;
-    };
-    // The player pane registers on the bus right after the main window, followed by the panes
-    // it makes: channel 1, channel 2, the graph.
+    // The panes register on the bus in the order they are made, after the main window: the
+    // player pane with the panes it makes (channel 1, channel 2, the graph), the map pane with
+    // its placeholder, the list pane.
     playerPane_ = new CVideoPlayerPane(context_, options_.speedUnit, this);
     playerPane_->setObjectName("playerPane");
     connect(playerPane_, &CVideoPlayerPane::leaveVideoOnlyRequested, this,
             &CKorvaneViewerNewDlg::OnBnClickedVideoMinimizeBtn);
-    mapPane_ = makePane("mapPane", "Map");
-    listPane_ = makePane("listPane", "Video List");
+    mapPane_ = new GPSMapControl(context_, this, options_.mapTileUrl);
+    listPane_ = new VideoListControl(context_, this);
+    listPane_->setObjectName("listPane");
 }
 
 // The toolbar: tooltip text number and icon triples (normal, hot, pressed), with the disabled
@@ -174,7 +166,9 @@ void CKorvaneViewerNewDlg::LayoutPanes() {
     if (context_.videoMaximized) {
         playerPane_->setGeometry(0, 0, w, h);
     } else {
-        mapPane_->setGeometry(w - 285, kTitleBarHeight, 280, h / 3 + 50);
+        // While the map floats, its placeholder keeps its place.
+        QWidget* map = mapPane_->floating() ? mapPane_->placeholder() : mapPane_;
+        map->setGeometry(w - 285, kTitleBarHeight, 280, h / 3 + 50);
         listPane_->setGeometry(w - 285, kTitleBarHeight + h / 3 + 50, 280, 2 * h / 3 - 97);
         playerPane_->setGeometry(5, kTitleBarHeight, w - 295, h - 45);
     }
@@ -216,18 +210,24 @@ void CKorvaneViewerNewDlg::PostSliderInterval() {
 void CKorvaneViewerNewDlg::OnBnClickedVideoMaximizeBtn() {
     WriteLog(kClassName, "OnBnClickedVideoMaximizeBtn", "Video Maximize Button Click");
     context_.videoMaximized = true;
-    mapPane_->hide();
-    listPane_->hide();
+    ShowSidePanes(false);
     ShowToolbar(false);
     LayoutPanes();
     WriteLog(kClassName, "OnBnClickedVideoMaximizeBtn", "Video Maximize end");
 }
 
+void CKorvaneViewerNewDlg::ShowSidePanes(bool show) {
+    mapPane_->setVisible(show);
+    if (mapPane_->floating()) {
+        mapPane_->placeholder()->setVisible(show);
+    }
+    listPane_->setVisible(show);
+}
+
 void CKorvaneViewerNewDlg::OnBnClickedVideoMinimizeBtn() {
     WriteLog(kClassName, "OnBnClickedVideoMinimizeBtn", "Video Minimize Button Click");
     context_.videoMaximized = false;
-    mapPane_->show();
-    listPane_->show();
+    ShowSidePanes(true);
     ShowToolbar(true);
     LayoutPanes();
     WriteLog(kClassName, "OnBnClickedVideoMinimizeBtn", "Video Minimize end");

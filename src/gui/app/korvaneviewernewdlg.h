@@ -17,9 +17,10 @@ class CViewerContext;
 class CButtonStyle;
 class CVideoPlayerPane;
 class CPrintControl;
+class GPSMapControl;
 class ImageCapture;
 class ReportComposer;
-class QFrame;
+class VideoListControl;
 class QLabel;
 class QMenu;
 
@@ -101,6 +102,9 @@ private:
     bool HandleKey(int key, Qt::KeyboardModifiers modifiers);
     void LayoutPanes();
     void ShowToolbar(bool show);
+    // The map (and its placeholder while the map floats) and the list, around the video-only
+    // layout.
+    void ShowSidePanes(bool show);
     // Capture, save and print follow playback: enabled while a recording plays or is paused
     // and its command is there. GUI thread.
     void EnableRecordingCommands(bool enable);
@@ -130,8 +134,8 @@ private:
     QMenu* fileMenu_ = nullptr;
     QImage titleBar_;
     CVideoPlayerPane* playerPane_ = nullptr;
-    QFrame* mapPane_ = nullptr;
-    QFrame* listPane_ = nullptr;
+    GPSMapControl* mapPane_ = nullptr;
+    VideoListControl* listPane_ = nullptr;
 
     ::ImageCapture* imageCapture_ = nullptr;  // children of this window
     // Takes the report's map picture from the map pane (SetMapPictureSource) once it has one.

@@ -12,6 +12,7 @@
 #include "gui/dialogs/csetupcontroller.h"
 #include "gui/dialogs/videocapturecommand.h"
 #include "gui/panes/cvideoplayerpane.h"
+#include "gui/panes/gpsmapcontrol.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -71,8 +72,9 @@ bool CKorvaneViewerNewDlg::IsCommandAvailable(ViewerCommand command) const {
         case ViewerCommand::Print:
         case ViewerCommand::PrintPreview:
             return recordingCommandsEnabled_;
+        case ViewerCommand::MapPopup:
+            return context_.playlist().GetCurrentRecording() != nullptr;
         default:
-            // Save and the map's commands arrive with their dialogs and panes.
             return false;
     }
 }
@@ -114,6 +116,9 @@ void CKorvaneViewerNewDlg::RunCommand(ViewerCommand command) {
             break;
         case ViewerCommand::PrintPreview:
             OnFilePrint();
+            break;
+        case ViewerCommand::MapPopup:
+            mapPane_->OnBnClickedPopup();
             break;
         default:
             RunPlayerCommand(command);
@@ -174,8 +179,9 @@ bool CKorvaneViewerNewDlg::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) {
         return QWidget::eventFilter(watched, event);
     }
+    // The floating map is a window of its own, whose keys are the main window's too.
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (widget == nullptr || widget->window() != this) {
+    if (widget == nullptr || (widget->window() != this && widget->window() != mapPane_)) {
         return QWidget::eventFilter(watched, event);
     }
     const auto* key = static_cast<QKeyEvent*>(event);

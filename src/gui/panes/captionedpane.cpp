@@ -1,5 +1,6 @@
 #include "gui/panes/captionedpane.h"
 
+#include "gui/base/accessiblerole.h"
 #include "gui/skin/resourcemanager.h"
 #include "gui/skin/skincolors.h"
 
@@ -10,6 +11,8 @@ CaptionedPane::CaptionedPane(const QString& caption, QWidget* parent)
     : QWidget(parent),
       strip_(ResourceManager::Instance().LoadBitmap(kCaptionStripBitmap)),
       caption_(new QLabel(caption, this)) {
+    SetAccessibleRole(this, QAccessible::Pane);
+    setAccessibleName(caption);
     setAttribute(Qt::WA_OpaquePaintEvent);
     caption_->setObjectName("caption");
     QPalette text = caption_->palette();

@@ -5,6 +5,7 @@
 #include "gui/base/accessiblerole.h"
 
 #include <QResizeEvent>
+#include <QWindow>
 
 #include <filesystem>
 #include <system_error>
@@ -13,11 +14,13 @@ ChannelVideoPane::ChannelVideoPane(CViewerContext& context, QWidget* parent)
     : QWidget(parent), context_(context) {
     setFocusPolicy(Qt::NoFocus);
     SetAccessibleRole(this, QAccessible::Pane);
-    videoSurface_ = new QWidget(this);
+    // The engine draws into a window of its own, embedded as a window container: a native child
+    // widget would be misplaced and left unpainted once another pane (the map's browser) makes
+    // the top-level window compose its contents with the GPU.
+    videoWindow_ = new QWindow;
+    videoWindow_->setSurfaceType(QSurface::RasterSurface);
+    videoSurface_ = QWidget::createWindowContainer(videoWindow_, this);
     videoSurface_->setObjectName("videoSurface");
-    // The engine draws into a window of its own inside this one, which Qt's painting of the
-    // surface never covers.
-    videoSurface_->setAttribute(Qt::WA_NativeWindow);
     videoSurface_->setFocusPolicy(Qt::NoFocus);
 }
 
@@ -29,7 +32,7 @@ ChannelVideoPane::~ChannelVideoPane() {
 void ChannelVideoPane::initEngine(std::vector<libvlc_event_type_t> events,
                                   libvlc_callback_t callback) {
     // The X window exists before the engine starts; the engine only draws into it later.
-    const auto windowId = static_cast<std::uint32_t>(videoSurface_->winId());
+    const auto windowId = static_cast<std::uint32_t>(videoWindow_->winId());
     engineStarted_ =
         std::async(std::launch::async, [this, windowId, events = std::move(events), callback] {
             engine_ = std::make_unique<ChannelEngine>(VlcFunctionExecutor::GetInstance(), windowId,

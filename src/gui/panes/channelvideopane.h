@@ -14,6 +14,7 @@
 class CRecordingInfo;
 class CViewerContext;
 class VlcFunctionExecutor;
+class QWindow;
 
 // What both channel panes share: a native child window that the engine draws into, the
 // channel engine that draws there, and the pane's place on the bus.
@@ -74,6 +75,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
     QWidget* videoSurface_ = nullptr;  // GUI thread only
+    QWindow* videoWindow_ = nullptr;   // owned by videoSurface_
 
 private:
     CViewerContext& context_;

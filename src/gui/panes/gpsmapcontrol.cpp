@@ -4,6 +4,7 @@
 #include "core/base/usertexts.h"
 #include "core/bus/viewercontext.h"
 #include "core/model/recordinginfo.h"
+#include "core/platform/runtimefiles.h"
 #include "gui/base/guithread.h"
 #include "gui/panes/connectioncheck.h"
 #include "gui/panes/mapbrowser.h"
@@ -73,7 +74,7 @@ GPSMapControl::GPSMapControl(CViewerContext& context, QWidget* ownerWindow,
     CreateLabels();
     CheckConnectionAndLoadMap();
     ShowMap();
-    popup_->setText(Text(kZoomIn));
+    popup_->setAccessibleName(Text(kZoomIn));
     CreatePlaceholder();
     ready_ = true;
     LayoutControls();
@@ -87,7 +88,7 @@ GPSMapControl::GPSMapControl(CViewerContext& context, QWidget* ownerWindow, Inac
     setObjectName("mapPlaceholder");
     context_.AddListener(*this);
     CreatePopupButton();
-    popup_->setText(Text(kZoomIn));
+    popup_->setAccessibleName(Text(kZoomIn));
     ready_ = true;
     LayoutControls();
 }
@@ -139,11 +140,16 @@ void GPSMapControl::CreatePlaceholder() {
 }
 
 QString GPSMapControl::DefaultPagePath() {
-    const QString here = QDir::current().filePath(MapBrowser::kPageName);
-    if (QFileInfo::exists(here)) {
-        return here;
+    const std::vector<std::filesystem::path> candidates =
+        RuntimeFileCandidates(MapBrowser::kPageName);
+    for (const std::filesystem::path& candidate : candidates) {
+        std::error_code error;
+        if (std::filesystem::is_regular_file(candidate, error)) {
+            return QString::fromStdString(candidate.string());
+        }
     }
-    return QDir(QCoreApplication::applicationDirPath()).filePath(MapBrowser::kPageName);
+    // None there: the browser's load fails and the pane says it cannot show the map.
+    return candidates.empty() ? QString() : QString::fromStdString(candidates.front().string());
 }
 
 QAbstractButton* GPSMapControl::popupButton() const {
@@ -346,7 +352,7 @@ void GPSMapControl::OnBnClickedPopup() {
         setGeometry(QRect(screen, kFloatingSize));
         setMouseTracking(true);
         floating_ = true;
-        popup_->setText(Text(kZoomOut));
+        popup_->setAccessibleName(Text(kZoomOut));
         show();
     } else {
         setParent(ownerWindow_, Qt::Widget);
@@ -356,7 +362,7 @@ void GPSMapControl::OnBnClickedPopup() {
         setGeometry(placeholder_->geometry());
         placeholder_->hide();
         floating_ = false;
-        popup_->setText(Text(kZoomIn));
+        popup_->setAccessibleName(Text(kZoomIn));
         show();
     }
     WriteLog(kClassName, "OnBnClickedPopup", "Popup end");

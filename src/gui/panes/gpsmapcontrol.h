@@ -58,7 +58,8 @@ public:
     // Starts the connection check and loads the page unless it is shown already.
     void CheckConnectionAndLoadMap();
 
-    // map.htm in the working directory, else beside the executable.
+    // map.htm where the viewer's run-time files are (RuntimeFileCandidates): the working
+    // directory, beside the executable, or an installation's data folder.
     static QString DefaultPagePath();
 
     bool active() const { return active_; }

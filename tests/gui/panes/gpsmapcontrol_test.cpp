@@ -254,7 +254,8 @@ private slots:
         host.Open(recordings_[0]);
         QVERIFY(host.WaitFor([&] { return host.pane->popupButton()->isEnabled(); }));
         QVERIFY(!placeholder->popupButton()->isEnabled());
-        QCOMPARE(host.pane->popupButton()->text(), QString::fromStdString(usertexts::Text(270)));
+        QCOMPARE(host.pane->popupButton()->accessibleName(),
+                 QString::fromStdString(usertexts::Text(270)));
 
         const QPoint docked = host.pane->mapToGlobal(QPoint(0, 0));
         QTest::mouseClick(host.pane->popupButton(), Qt::LeftButton);
@@ -264,7 +265,8 @@ private slots:
         QVERIFY(host.WaitFor([&] { return host.pane->pos() == docked + QPoint(10, 10); }));
         QVERIFY(placeholder->isVisible());
         QCOMPARE(placeholder->geometry(), kSlot);
-        QCOMPARE(host.pane->popupButton()->text(), QString::fromStdString(usertexts::Text(271)));
+        QCOMPARE(host.pane->popupButton()->accessibleName(),
+                 QString::fromStdString(usertexts::Text(271)));
         // The browser keeps working in its new window.
         host.Position(0.5f);
         QVERIFY(host.WaitFor([&] { return host.State()["positions"].toInt() == 1; }));
@@ -294,7 +296,8 @@ private slots:
         QVERIFY(!host.pane->isWindow());
         QCOMPARE(host.pane->geometry(), kSlot);
         QVERIFY(!placeholder->isVisible());
-        QCOMPARE(host.pane->popupButton()->text(), QString::fromStdString(usertexts::Text(270)));
+        QCOMPARE(host.pane->popupButton()->accessibleName(),
+                 QString::fromStdString(usertexts::Text(270)));
         host.Position(0.9f);
         QVERIFY(host.WaitFor([&] { return host.State()["positions"].toInt() == 2; }));
         // Docked, the background does not move the window.
