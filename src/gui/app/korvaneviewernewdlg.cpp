@@ -4,6 +4,7 @@
 #include "core/base/usertexts.h"
 #include "core/bus/viewercontext.h"
 #include "core/platform/systeminfo.h"
+#include "gui/app/mappicture.h"
 #include "gui/base/accessiblerole.h"
 #include "gui/base/guithread.h"
 #include "gui/panes/cvideoplayerpane.h"
@@ -64,8 +65,8 @@ void CKorvaneViewerNewDlg::OnInitDialog() {
     WriteSystemReport();
 
     titleBar_ = ResourceManager::Instance().LoadBitmap(108);
-    CreateReportCommands();
     CreatePanes();
+    CreateReportCommands();
     CreateToolbar();
     LayoutPanes();
     ShowToolbar(true);

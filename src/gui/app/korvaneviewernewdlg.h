@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@ class CButtonStyle;
 class CVideoPlayerPane;
 class CPrintControl;
 class GPSMapControl;
+class MapPicture;
 class ImageCapture;
 class ReportComposer;
 class VideoListControl;
@@ -138,8 +140,8 @@ private:
     VideoListControl* listPane_ = nullptr;
 
     ::ImageCapture* imageCapture_ = nullptr;  // children of this window
-    // Takes the report's map picture from the map pane (SetMapPictureSource) once it has one.
     ReportComposer* reportComposer_ = nullptr;
+    std::unique_ptr<MapPicture> mapPicture_;  // the composer's map; after the panes exist
     CPrintControl* printControl_ = nullptr;
     bool printAfterCompose_ = true;  // false while File Print composes for the preview
 

@@ -3,7 +3,10 @@
 #include "core/base/logwriter.h"
 #include "core/bus/viewercontext.h"
 #include "gui/app/korvaneviewernewdlg.h"
+#include "gui/app/mappicture.h"
 #include "gui/capture/imagecapture.h"
+#include "gui/panes/cvideoplayerpane.h"
+#include "gui/panes/gpsmapcontrol.h"
 #include "gui/report/cprintcontrol.h"
 #include "gui/report/reportcomposer.h"
 
@@ -22,6 +25,8 @@ void CKorvaneViewerNewDlg::CreateReportCommands() {
     imageCapture_ = new ::ImageCapture(context_, this);
     reportComposer_ = new ReportComposer(context_, this);
     printControl_ = new CPrintControl(this);
+    mapPicture_ = std::make_unique<MapPicture>(*mapPane_, *playerPane_);
+    reportComposer_->SetMapPictureSource(mapPicture_.get());
 }
 
 void CKorvaneViewerNewDlg::OnBnClickedVideoCaptureBtn() {

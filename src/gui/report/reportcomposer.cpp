@@ -52,6 +52,9 @@ bool ReportComposer::ComposeReportData(Done done) {
     }
     composing_ = true;
     done_ = std::move(done);
+    if (mapPicture_ != nullptr) {
+        mapPicture_->PrepareMapPicture();
+    }
 
     // A folder of our own: nobody else can put a picture where the channels are expected to.
     snapshotFolder_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/korvane-report-XXXXXX");
@@ -88,7 +91,7 @@ void ReportComposer::Complete(const std::vector<QImage>& pictures) {
     report.channel1Image = pictures.empty() ? QImage() : pictures[0];
     report.channel2Image = pictures.size() > 1 ? pictures[1] : QImage();
     if (mapPicture_) {
-        report.mapImage = mapPicture_();
+        report.mapImage = mapPicture_->TakeMapPicture();
     }
 
     // The lines belong to where playback stopped, which the pause has settled by now.

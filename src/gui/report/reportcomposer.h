@@ -34,7 +34,8 @@ public:
     ReportComposer(CViewerContext& context, QObject* parent = nullptr);
     ~ReportComposer() override;
 
-    void SetMapPictureSource(MapPictureSource source) { mapPicture_ = std::move(source); }
+    // Not owned; must outlive the compositions. Without one the map area stays empty.
+    void SetMapPictureSource(MapPictureSource* source) { mapPicture_ = source; }
     void SetWaitLimit(std::chrono::milliseconds limit) { waitLimit_ = limit; }
     // Replaces the notification to the channel panes; for tests.
     void SetSnapshotRequest(SnapshotRequest request) { requestSnapshots_ = std::move(request); }
@@ -48,7 +49,7 @@ private:
     void Complete(const std::vector<QImage>& pictures);
 
     CViewerContext& context_;
-    MapPictureSource mapPicture_;
+    MapPictureSource* mapPicture_ = nullptr;
     SnapshotRequest requestSnapshots_;
     std::chrono::milliseconds waitLimit_ = SnapshotWait::kDefaultLimit;
     SnapshotWait wait_;

@@ -35,11 +35,21 @@ std::unique_ptr<CRecordingInfo> MakeRecording(const std::string& name, int video
     return recording;
 }
 
+// A map that draws a picture once it has been asked to get ready.
+struct MapStandIn : MapPictureSource {
+    void PrepareMapPicture() override { ++prepared; }
+    QImage TakeMapPicture() override {
+        return prepared > taken++ ? StripedPicture(280, 300, Qt::darkGreen) : QImage();
+    }
+    int prepared = 0;
+    int taken = 0;
+};
+
 class ReportComposerTest : public testing::Test {
 protected:
     ReportComposerTest() : composer_(context_) {
         composer_.SetWaitLimit(std::chrono::milliseconds(400));
-        composer_.SetMapPictureSource([] { return StripedPicture(280, 300, Qt::darkGreen); });
+        composer_.SetMapPictureSource(&map_);
     }
     ~ReportComposerTest() override { context_.Shutdown(); }
 
@@ -77,6 +87,7 @@ protected:
     }
 
     CViewerContext context_;
+    MapStandIn map_;
     ReportComposer composer_;
     std::string requested_;
     TempDir dir_;
