@@ -6,11 +6,13 @@
 #include "gui/capture/imagecapture.h"
 #include "gui/report/cprintcontrol.h"
 #include "gui/report/cviewprintpreview.h"
+#include "gui/report/reportcomposer.h"
 #include "testsupport/files.h"
 #include "testsupport/pdftools.h"
 #include "testsupport/readonlyfolder.h"
 #include "testsupport/screenshots.h"
 #include "testsupport/tempdir.h"
+#include "testsupport/tileserver.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -28,6 +30,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <sstream>
 
@@ -309,6 +312,56 @@ private slots:
             QCOMPARE(fs::exists(printed), accept);
         }
         QCOMPARE(testsupport::PdfPageCount(printed), 2);
+    }
+
+    // The report's map is the map view's own picture, whether the map is docked, hidden by the
+    // video-only layout or floating in a window of its own: the tiles show in each.
+    void theMapPictureIsTheMapViewsOwn() {
+        TileServer tiles(QColor(200, 60, 160));
+        qputenv("KORVANE_MAP_TILES", QByteArray::fromStdString(tiles.urlTemplate()));
+        Viewer viewer(twoChannels_, dir_.path());
+        qunsetenv("KORVANE_MAP_TILES");
+        QVERIFY(viewer.PlayTo(0.1f));
+        auto* composer = viewer.window->findChild<ReportComposer*>();
+        auto* map = viewer.window->findChild<QWidget*>("mapBrowser");
+        QTRY_VERIFY_WITH_TIMEOUT(tiles.TileRequests() > 0, 30000);
+        const std::function<void()> layouts[] = {
+            [] {},
+            [&] { QTest::keyClick(viewer.window.get(), Qt::Key_Return, Qt::AltModifier); },
+            [&] {
+                QTest::keyClick(viewer.window.get(), Qt::Key_Return, Qt::AltModifier);
+                viewer.window->RunCommand(ViewerCommand::MapPopup);
+            },
+        };
+        const char* names[] = {"docked", "hidden", "floating"};
+        for (int i = 0; i < 3; ++i) {
+            layouts[i]();
+            QTest::qWait(500);
+            std::optional<QImage> picture;
+            QVERIFY(composer->ComposeReportData(
+                [&picture](ReportData report, QStringList) { picture = report.mapImage; }));
+            QTRY_VERIFY_WITH_TIMEOUT(picture.has_value(), 10000);
+            picture->save(QString::fromStdString(
+                (testsupport::ScreenshotFolder() / ("report-map-" + std::string(names[i]) + ".png"))
+                    .string()));
+            QVERIFY2(!picture->isNull(), names[i]);
+            QCOMPARE(picture->size(), map->size());
+            // Most of the picture is the tile server's colour.
+            int tileColoured = 0;
+            for (int y = 0; y < picture->height(); y += 8) {
+                for (int x = 0; x < picture->width(); x += 8) {
+                    const QColor c = picture->pixelColor(x, y);
+                    tileColoured += std::abs(c.red() - 200) + std::abs(c.green() - 60) +
+                                        std::abs(c.blue() - 160) <
+                                    60;
+                }
+            }
+            const int samples = ((picture->width() + 7) / 8) * ((picture->height() + 7) / 8);
+            QVERIFY2(tileColoured > samples / 3, names[i]);
+            picture->save(QString::fromStdString(
+                (testsupport::ScreenshotFolder() / ("report-map-" + std::string(names[i]) + ".png"))
+                    .string()));
+        }
     }
 
 private:
