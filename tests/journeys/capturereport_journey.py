@@ -117,7 +117,8 @@ class Journey(mainwindow_journey.Journey):
             lambda: subprocess.run(
                 ["xdotool", "search", "--onlyvisible", "--name", "^%s$" % window_title],
                 capture_output=True, text=True).stdout.split())
-        subprocess.run(["xdotool", "mousemove", "--window", window[0], "300", "400",
+        # On the title bar: the video surfaces are the engine's own windows and keep the click.
+        subprocess.run(["xdotool", "mousemove", "--window", window[0], "500", "25",
                         "click", "3"], check=True)
 
     def capture_outcome(self, app):
