@@ -2,6 +2,8 @@
 
 #include "core/engine/vlcfunctionexecutor.h"
 
+#include <filesystem>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -121,14 +123,34 @@ void ChannelEngine::SetVolume(std::int32_t volume) const {
     }
 }
 
-void ChannelEngine::Snapshot(const std::string& path) const {
+bool ChannelEngine::Snapshot(const std::string& path) const {
     if (player_ == nullptr) {
-        return;
+        return false;
     }
+    // The engine writes the picture under a hidden name beside the target, and the file takes
+    // its own name only once the engine has returned, so a reader of `path` never sees a
+    // half-written picture. The engine returns only after its write (or its failure).
+    const std::filesystem::path target(path);
+    std::filesystem::path aside = target;
+    aside.replace_filename("." + target.filename().string() + ".part");
     VlcFunctionExecutor::PathBuffer buffer;
-    if (VlcFunctionExecutor::ToUtf8Path(path, buffer)) {
-        vlc_->libvlc_video_take_snapshot(player_, buffer.data());
+    if (!VlcFunctionExecutor::ToUtf8Path(aside.string(), buffer)) {
+        return false;
     }
+    std::error_code failed;
+    // The engine gives up when its video output shows no picture within half a second, which a
+    // paused output on a busy machine may not; another request usually finds one.
+    for (int attempt = 0; attempt < kSnapshotAttempts; ++attempt) {
+        vlc_->libvlc_video_take_snapshot(player_, buffer.data());
+        if (std::filesystem::file_size(aside, failed) > 0 && !failed) {
+            std::filesystem::rename(aside, target, failed);
+            if (!failed) {
+                return true;
+            }
+        }
+        std::filesystem::remove(aside, failed);
+    }
+    return false;
 }
 
 bool ChannelEngine::IsPlaying() const {

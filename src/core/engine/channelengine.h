@@ -46,9 +46,12 @@ public:
     // Switches the picture adjustment on, then sets the brightness.
     void SetBrightness(float brightness) const;
     void SetVolume(std::int32_t volume) const;
-    // Writes the current picture to `path` at the video's own size; skipped for a path the
-    // engine cannot take.
-    void Snapshot(const std::string& path) const;
+    // Writes the current picture to `path` (PNG) at the video's own size. The file appears
+    // under that name only when complete, replacing one of the same name; true when it did.
+    // Waits for the engine's write, which gives up when no picture comes within half a second,
+    // and asks up to kSnapshotAttempts times.
+    bool Snapshot(const std::string& path) const;
+    static constexpr int kSnapshotAttempts = 3;
 
     // State queries without a log line.
     bool IsPlaying() const;

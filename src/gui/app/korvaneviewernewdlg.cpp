@@ -4,6 +4,7 @@
 #include "core/base/usertexts.h"
 #include "core/bus/viewercontext.h"
 #include "core/platform/systeminfo.h"
+#include "gui/app/mappicture.h"
 #include "gui/base/accessiblerole.h"
 #include "gui/base/guithread.h"
 #include "gui/panes/cvideoplayerpane.h"
@@ -65,6 +66,7 @@ void CKorvaneViewerNewDlg::OnInitDialog() {
 
     titleBar_ = ResourceManager::Instance().LoadBitmap(108);
     CreatePanes();
+    CreateReportCommands();
     CreateToolbar();
     LayoutPanes();
     ShowToolbar(true);

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -16,7 +17,11 @@
 class CViewerContext;
 class CButtonStyle;
 class CVideoPlayerPane;
+class CPrintControl;
 class GPSMapControl;
+class MapPicture;
+class ImageCapture;
+class ReportComposer;
 class VideoListControl;
 class QLabel;
 class QMenu;
@@ -55,6 +60,10 @@ public:
 
     // The toolbar's commands.
     void OnBnClickedOpenVideoBtn();
+    void OnBnClickedVideoCaptureBtn();
+    void OnBnClickedPrintBtn();
+    // File Print: composes the report and shows it in the preview window.
+    void OnFilePrint();
     void OnBnClickedOptionBtn();
     // Saves a time range of the current recording (Ctrl+S reaches it in any state).
     void OnBnClickedVideoRecordBtn();
@@ -111,6 +120,7 @@ private:
     void PublishLoadedRecordings(RecordingList list);
     void ShowMessage(const QString& text);  // without waiting for the user
     void ShowHelp();
+    void CreateReportCommands();
     // The commands the player pane carries out: transport, volume, brightness and speed.
     void RunPlayerCommand(ViewerCommand command);
 
@@ -128,6 +138,12 @@ private:
     CVideoPlayerPane* playerPane_ = nullptr;
     GPSMapControl* mapPane_ = nullptr;
     VideoListControl* listPane_ = nullptr;
+
+    ::ImageCapture* imageCapture_ = nullptr;  // children of this window
+    ReportComposer* reportComposer_ = nullptr;
+    std::unique_ptr<MapPicture> mapPicture_;  // the composer's map; after the panes exist
+    CPrintControl* printControl_ = nullptr;
+    bool printAfterCompose_ = true;  // false while File Print composes for the preview
 
     std::mutex loadLock_;             // guards loadedRecordings_
     RecordingList loadedRecordings_;  // built by the last load, waiting for the bus

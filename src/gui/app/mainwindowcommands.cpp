@@ -68,10 +68,13 @@ bool CKorvaneViewerNewDlg::IsCommandAvailable(ViewerCommand command) const {
         case ViewerCommand::FastForward:
         case ViewerCommand::Rewind:
             return playerPane_->positionSliderEnabled();
+        case ViewerCommand::ImageCapture:
+        case ViewerCommand::Print:
+        case ViewerCommand::PrintPreview:
+            return recordingCommandsEnabled_;
         case ViewerCommand::MapPopup:
             return context_.playlist().GetCurrentRecording() != nullptr;
         default:
-            // Capture, save, print and the map's commands arrive with their panes and dialogs.
             return false;
     }
 }
@@ -104,6 +107,15 @@ void CKorvaneViewerNewDlg::RunCommand(ViewerCommand command) {
             break;
         case ViewerCommand::Close:
             close();
+            break;
+        case ViewerCommand::ImageCapture:
+            OnBnClickedVideoCaptureBtn();
+            break;
+        case ViewerCommand::Print:
+            OnBnClickedPrintBtn();
+            break;
+        case ViewerCommand::PrintPreview:
+            OnFilePrint();
             break;
         case ViewerCommand::MapPopup:
             mapPane_->OnBnClickedPopup();

@@ -74,7 +74,10 @@ QMenu* BuildFileMenu(QWidget* parent, std::function<void(ViewerCommand)> run,
                      std::function<bool(ViewerCommand)> available) {
     auto* menu = new QMenu(Pick("&File", "파일(&F)"), parent);
     menu->setObjectName("fileMenu");
-    AddEntries(menu, {{"File Open (ctrl+o)", "파일 열기 (ctrl+o)", ViewerCommand::Open}}, run);
+    AddEntries(menu,
+               {{"File Open (ctrl+o)", "파일 열기 (ctrl+o)", ViewerCommand::Open},
+                {"Print Preview", "인쇄 미리보기", ViewerCommand::PrintPreview}},
+               run);
     menu->addSeparator();
     AddEntries(menu,
                {{"Play/Pause (space)", "재생/정지 (space)", ViewerCommand::PlayPause},

@@ -15,6 +15,7 @@ enum class ViewerCommand {
     ImageCapture,
     VideoCapture,
     Print,
+    PrintPreview,  // File Print: the report in the preview window
     Settings,
     VideoMaximize,
     ToggleVideoMaximize,

@@ -95,8 +95,7 @@ void CFirstChannelVideoPane::Snapshot(const std::string& path) const {
     if (recording == nullptr) {
         return;
     }
-    engine().Snapshot(recording->videoTrackCount >= 2 ? InsertBeforeExtension(path, "(Track1)")
-                                                      : path);
+    engine().Snapshot(*ChannelSnapshotPath(path, 1, recording->videoTrackCount));
 }
 
 void CFirstChannelVideoPane::ShowPlaceholder(bool show) {

@@ -131,10 +131,12 @@ void CSecondChannelVideoPane::SetCurrentVideoMedia() {
 
 void CSecondChannelVideoPane::Snapshot(const std::string& path) const {
     const CRecordingInfo* recording = CurrentRecording();
-    if (recording == nullptr || recording->videoTrackCount < 2) {
+    if (recording == nullptr) {
         return;
     }
-    engine().Snapshot(InsertBeforeExtension(path, "(Track2)"));
+    if (const auto file = ChannelSnapshotPath(path, 2, recording->videoTrackCount)) {
+        engine().Snapshot(*file);
+    }
 }
 
 void CSecondChannelVideoPane::OnEngineEvent(const libvlc_event_t* event, void* userData) {

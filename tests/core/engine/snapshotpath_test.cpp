@@ -22,3 +22,21 @@ TEST(SnapshotPath, TagGoesBeforeTheLastFourCharacters) {
         EXPECT_EQ(InsertBeforeExtension(c.path, c.tag), c.expected) << c.path;
     }
 }
+
+TEST(SnapshotPath, EachChannelWritesItsOwnFileOfATwoChannelRecording) {
+    struct Case {
+        std::int32_t videoTrackCount;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {2, {"/c/a(Track1).png", "/c/a(Track2).png"}},
+        {3, {"/c/a(Track1).png", "/c/a(Track2).png"}},
+        {1, {"/c/a.png"}},  // one channel: the path as asked, and channel 2 writes nothing
+        {0, {"/c/a.png"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ChannelSnapshotPaths("/c/a.png", c.videoTrackCount), c.expected)
+            << c.videoTrackCount;
+    }
+    EXPECT_EQ(WithoutLastCharacters("REC_1.mp4", 4), "REC_1");
+    EXPECT_EQ(WithoutLastCharacters(".mp4", 4), "");
+}

@@ -377,10 +377,11 @@ TEST_F(EngineCallsTest, OperationsMakeTheEngineCallsOfTheirContract) {
          [&] { engine.SetBrightness(1.5f); },
          1,
          {"adjust_int(0,1)", "adjust_float(2,1.5)"}},
-        {"snapshot at the video's own size",
-         [&] { engine.Snapshot("/tmp/a(Track1).png"); },
-         1,
-         {"snapshot(0,/tmp/a(Track1).png,0,0)"}},
+        // Written aside at the video's own size; the stand-in writes nothing, so it is asked
+        // again as often as the engine allows.
+        {"snapshot at the video's own size", [&] { engine.Snapshot("/tmp/a(Track1).png"); }, 1,
+         std::vector<std::string>(ChannelEngine::kSnapshotAttempts,
+                                  "snapshot(0,/tmp/.a(Track1).png.part,0,0)")},
         {"snapshot to a path too long", [&] { engine.Snapshot(tooLong); }, 1, {}},
     };
     for (const Case& c : cases) {

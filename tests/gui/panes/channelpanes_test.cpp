@@ -12,9 +12,13 @@
 #include <QImage>
 #include <QTest>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,6 +84,35 @@ QColor MeanColour(const QImage& image) {
     const double n = static_cast<double>(rgb.width()) * rgb.height();
     return QColor(static_cast<int>(r / n), static_cast<int>(g / n), static_cast<int>(b / n));
 }
+
+// What happens to the names in one folder: for each file name, the inotify events it saw.
+class FolderEvents {
+public:
+    explicit FolderEvents(const std::filesystem::path& folder) : fd_(inotify_init1(IN_NONBLOCK)) {
+        inotify_add_watch(fd_, folder.c_str(),
+                          IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO);
+    }
+    ~FolderEvents() { close(fd_); }
+
+    // The events of `name` since the last call, or-ed together.
+    std::uint32_t Take(const std::string& name) {
+        alignas(inotify_event) char buffer[8192];
+        for (ssize_t n; (n = read(fd_, buffer, sizeof buffer)) > 0;) {
+            for (char* at = buffer; at < buffer + n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if (event->len > 0) {
+                    seen_[event->name] |= event->mask;
+                }
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return seen_[name];
+    }
+
+private:
+    int fd_;
+    std::map<std::string, std::uint32_t> seen_;
+};
 
 // The player pane's hosting of the two channels, and the order the viewer builds things in:
 // main window (here its stand-in) first, then channel 1, then channel 2.
@@ -239,6 +272,7 @@ private slots:
                                  Timeout(5000));
 
         TempDir captures;
+        FolderEvents events(captures.path());
         const std::filesystem::path path = captures.path() / "20120304_050607.png";
         VideoMessageData data;
         data.text = path.string();
@@ -249,6 +283,14 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(std::filesystem::exists(first) && std::filesystem::exists(second),
                                  Timeout(5000));
         QVERIFY(!std::filesystem::exists(path));
+        // Each picture was written under another name and took its own only when complete: a
+        // reader of the name never finds half a picture, and nothing else is left behind.
+        for (const auto& file : {first, second}) {
+            QCOMPARE(events.Take(file.filename().string()), std::uint32_t(IN_MOVED_TO));
+        }
+        QCOMPARE(std::distance(std::filesystem::directory_iterator(captures.path()),
+                               std::filesystem::directory_iterator()),
+                 2);
         const QImage one(QString::fromStdString(first.string()));
         const QImage two(QString::fromStdString(second.string()));
         QCOMPARE(one.size(), QSize(320, 180));  // the video's own size

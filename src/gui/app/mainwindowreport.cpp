@@ -1,0 +1,67 @@
+// The main window's still capture and printed report: Image Capture, Print (and Ctrl+P) and
+// File Print with its preview window. GUI thread.
+#include "core/base/logwriter.h"
+#include "core/bus/viewercontext.h"
+#include "gui/app/korvaneviewernewdlg.h"
+#include "gui/app/mappicture.h"
+#include "gui/capture/imagecapture.h"
+#include "gui/panes/cvideoplayerpane.h"
+#include "gui/panes/gpsmapcontrol.h"
+#include "gui/report/cprintcontrol.h"
+#include "gui/report/reportcomposer.h"
+
+#include <QFile>
+#include <QMessageBox>
+
+#include <filesystem>
+
+namespace {
+
+constexpr const char* kClassName = "CKorvaneViewerNewDlg";
+
+}  // namespace
+
+void CKorvaneViewerNewDlg::CreateReportCommands() {
+    imageCapture_ = new ::ImageCapture(context_, this);
+    reportComposer_ = new ReportComposer(context_, this);
+    printControl_ = new CPrintControl(this);
+    mapPicture_ = std::make_unique<MapPicture>(*mapPane_, *playerPane_);
+    reportComposer_->SetMapPictureSource(mapPicture_.get());
+}
+
+void CKorvaneViewerNewDlg::OnBnClickedVideoCaptureBtn() {
+    WriteLog(kClassName, "OnBnClickedVideoCaptureBtn", "Video Capture Button Click");
+    const std::filesystem::path folder =
+        std::filesystem::path(options_.saveDirectory) / options_.captureDirectory;
+    imageCapture_->Run(
+        folder, [] { WriteLog(kClassName, "OnBnClickedVideoCaptureBtn", "Video Capture end"); });
+}
+
+void CKorvaneViewerNewDlg::OnBnClickedPrintBtn() {
+    WriteLog(kClassName, "OnBnClickedPrintBtn", "Video Print Button Click");
+    context_.PostVideoMessage(VIDEO_PAUSE);
+    const bool print = printAfterCompose_;
+    reportComposer_->ComposeReportData([this, print](ReportData report, QStringList problems) {
+        printControl_->SetReport(std::move(report));
+        printControl_->SetPdfFolder(QFile::decodeName(options_.saveDirectory.c_str()));
+        if (!problems.isEmpty()) {
+            QMessageBox::warning(this, windowTitle(), problems.join('\n'));
+        }
+        if (print) {
+            printControl_->PrintReport();
+        } else {
+            printControl_->ShowPrintPreview();
+        }
+        WriteLog(kClassName, "OnBnClickedPrintBtn", "Video print end");
+    });
+}
+
+void CKorvaneViewerNewDlg::OnFilePrint() {
+    if (printControl_->IsPreviewOpen()) {
+        printControl_->ShowPrintPreview();  // only brought to the front
+        return;
+    }
+    printAfterCompose_ = false;
+    OnBnClickedPrintBtn();
+    printAfterCompose_ = true;
+}

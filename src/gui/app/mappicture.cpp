@@ -1,0 +1,26 @@
+#include "gui/app/mappicture.h"
+
+#include "gui/panes/gpsmapcontrol.h"
+#include "gui/panes/mapbrowser.h"
+
+#include <utility>
+
+void MapPicture::PrepareMapPicture() {
+    if (!map_.floating() && !map_.isVisible()) {
+        map_.stackUnder(&cover_);
+        map_.show();
+        shownForPicture_ = true;
+    }
+}
+
+QImage MapPicture::TakeMapPicture() {
+    QImage picture;
+    MapBrowser* browser = map_.browser();
+    if (browser != nullptr && browser->isVisible() && browser->pageLoaded()) {
+        picture = browser->grab().toImage();
+    }
+    if (std::exchange(shownForPicture_, false)) {
+        map_.hide();
+    }
+    return picture;
+}

@@ -1,0 +1,148 @@
+#include "gui/capture/imagecapture.h"
+
+#include "core/base/usertexts.h"
+#include "core/bus/viewercontext.h"
+#include "core/capture/capturenames.h"
+#include "core/engine/snapshotpath.h"
+
+#include <QFile>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QWidget>
+
+#include <unistd.h>
+
+#include <system_error>
+#include <utility>
+
+namespace {
+
+QString Pick(const char* english, const char* korean) {
+    return QString::fromStdString(usertexts::Pick(english, korean));
+}
+
+QString FromLocal(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+// Whether new files can be made in `folder`: it is a folder, and neither its permissions, its
+// immutability nor a read-only file system forbid it.
+bool CanWriteInto(const std::filesystem::path& folder) {
+    std::error_code failed;
+    return std::filesystem::is_directory(folder, failed) &&
+           ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+}  // namespace
+
+ImageCapture::ImageCapture(CViewerContext& context, QWidget* window)
+    : QObject(window), context_(context), window_(window), wait_(this) {}
+
+bool ImageCapture::OpenWithFileManager(const QString& folder) {
+    return QProcess::startDetached("xdg-open", {folder});
+}
+
+bool ImageCapture::Run(const std::filesystem::path& folder, std::function<void()> finished) {
+    if (pending_) {
+        return false;
+    }
+    std::string fileName;
+    std::int32_t videoTrackCount = 0;
+    {
+        Playlist& playlist = context_.playlist();
+        const auto lock = playlist.Lock();
+        const CRecordingInfo* recording = playlist.GetCurrentRecording();
+        if (recording == nullptr) {
+            return false;
+        }
+        fileName = recording->fileName;
+        videoTrackCount = recording->videoTrackCount;
+    }
+    context_.PostVideoMessage(VIDEO_PAUSE);
+    pending_ = true;
+    finished_ = std::move(finished);
+    folder_ = FromLocal(folder.string());
+
+    std::error_code failed;
+    std::filesystem::create_directory(folder, failed);
+    if (!CanWriteInto(folder)) {
+        Tell(Pick("The image could not be saved. This folder cannot be written:\n%1",
+                  "화면을 저장하지 못하였습니다. 이 폴더에 쓸 수 없습니다:\n%1")
+                 .arg(folder_));
+        return true;
+    }
+
+    const std::filesystem::path path =
+        folder / capturenames::CaptureImageName(fileName, capturenames::TimeStampNow());
+    QStringList files;
+    std::vector<QString> expected;
+    for (const std::string& file : ChannelSnapshotPaths(path.string(), videoTrackCount)) {
+        std::filesystem::remove(file, failed);  // a capture in the same millisecond replaces it
+        files << FromLocal(file);
+        expected.push_back(files.back());
+    }
+    VideoMessageData request;
+    request.text = path.string();
+    context_.PostVideoMessage(CAPTURE_VIDEO_SNAPSHOT, request);
+    wait_.Start(std::move(expected), waitLimit_,
+                [this, requested = FromLocal(path.string()), files](std::vector<QImage> pictures) {
+                    Conclude(requested, files, pictures);
+                });
+    return true;
+}
+
+void ImageCapture::Conclude(const QString& requested, const QStringList& files,
+                            const std::vector<QImage>& pictures) {
+    QStringList missing;
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        if (pictures[i].isNull()) {
+            missing << files[static_cast<int>(i)];
+        }
+    }
+    if (missing.isEmpty()) {
+        AskToOpenFolder(requested);
+    } else {
+        Tell(Pick("The image could not be saved. No picture arrived for:\n%1",
+                  "화면을 저장하지 못하였습니다. 다음 파일이 만들어지지 않았습니다:\n%1")
+                 .arg(missing.join('\n')));
+    }
+}
+
+void ImageCapture::AskToOpenFolder(const QString& requested) {
+    // The path, then the question on a line of its own.
+    auto* box = new QMessageBox(QMessageBox::Question, window_->windowTitle(),
+                                requested + '\n' + QString::fromStdString(usertexts::Text(255)),
+                                QMessageBox::Yes | QMessageBox::No, window_);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setObjectName("captureSavedBox");
+    box->button(QMessageBox::Yes)->setText(Pick("Yes", "예"));
+    box->button(QMessageBox::No)->setText(Pick("No", "아니요"));
+    box->setDefaultButton(QMessageBox::No);
+    connect(box, &QMessageBox::finished, this, [this, box] {
+        if (box->clickedButton() == box->button(QMessageBox::Yes) && !openFolder_(folder_)) {
+            Tell(Pick("The folder could not be opened:\n%1", "폴더를 열지 못하였습니다:\n%1")
+                     .arg(folder_));
+            return;
+        }
+        Finish();
+    });
+    box->open();
+}
+
+void ImageCapture::Tell(const QString& text) {
+    auto* box = new QMessageBox(QMessageBox::Warning, window_->windowTitle(), text, QMessageBox::Ok,
+                                window_);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setObjectName("captureFailedBox");
+    box->button(QMessageBox::Ok)->setText(QString::fromStdString(usertexts::Text(290)));
+    connect(box, &QMessageBox::finished, this, &ImageCapture::Finish);
+    box->open();
+}
+
+void ImageCapture::Finish() {
+    pending_ = false;
+    if (auto finished = std::exchange(finished_, nullptr)) {
+        finished();
+    }
+}

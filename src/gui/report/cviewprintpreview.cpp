@@ -1,0 +1,141 @@
+#include "gui/report/cviewprintpreview.h"
+
+#include "core/base/usertexts.h"
+#include "gui/base/accessiblerole.h"
+#include "gui/report/cprintcontrol.h"
+#include "gui/report/reportpages.h"
+#include "gui/report/reportpdf.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QScreen>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+QString Pick(const char* english, const char* korean) {
+    return QString::fromStdString(usertexts::Pick(english, korean));
+}
+
+}  // namespace
+
+CViewPrintPreview::CViewPrintPreview(ReportData report, QString pdfFolder, QWidget* owner)
+    : QWidget(owner, Qt::Window),
+      report_(std::move(report)),
+      pdfFolder_(std::move(pdfFolder)),
+      printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName("printPreview");
+    setWindowTitle(kTitle);
+    SetAccessibleRole(this, QAccessible::Window);
+    // A page and a half tall where the screen allows, the status line always on it.
+    const QRect screen = owner->screen()->availableGeometry();
+    resize(std::min(900, screen.width()), std::min(960, screen.height()));
+
+    printer_->setPageLayout(ReportPages::PageLayout());
+    pages_ = new QPrintPreviewWidget(printer_.get(), this);
+    pages_->setObjectName("previewPages");
+    pages_->setAccessibleName(Pick("Pages", "페이지"));
+    connect(pages_, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* printer) {
+        QString error;
+        ReportPages::Print(*printer, report_, error);
+    });
+    connect(pages_, &QPrintPreviewWidget::previewChanged, this, &CViewPrintPreview::ShowPageNumber);
+
+    status_ = new QLabel(this);
+    status_->setObjectName("previewStatus");
+    status_->setContentsMargins(8, 4, 8, 4);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    CreateToolbar();
+    layout->addWidget(findChild<QToolBar*>());
+    layout->addWidget(pages_, 1);
+    layout->addWidget(status_);
+    pages_->fitToWidth();
+}
+
+CViewPrintPreview::~CViewPrintPreview() = default;
+
+void CViewPrintPreview::CreateToolbar() {
+    auto* toolbar = new QToolBar(this);
+    toolbar->setObjectName("previewToolbar");
+    toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    const auto add = [toolbar](const char* name, const QString& text, auto&& slot) {
+        QAction* action = toolbar->addAction(text);
+        action->setObjectName(name);
+        connect(action, &QAction::triggered, toolbar, slot);
+        return action;
+    };
+    add("printAction", Pick("Print…", "인쇄…"), [this] { Print(); });
+    add("saveAsPdfAction", Pick("Save as PDF…", "PDF로 저장…"), [this] { SaveAsPdf(); });
+    toolbar->addSeparator();
+    add("previousPageAction", Pick("Previous Page", "이전 페이지"), [this] {
+        pages_->setCurrentPage(pages_->currentPage() - 1);
+        ShowPageNumber();
+    });
+    add("nextPageAction", Pick("Next Page", "다음 페이지"), [this] {
+        pages_->setCurrentPage(pages_->currentPage() + 1);
+        ShowPageNumber();
+    });
+    pageNumber_ = new QLabel(toolbar);
+    pageNumber_->setContentsMargins(8, 0, 8, 0);
+    toolbar->addWidget(pageNumber_);
+    toolbar->addSeparator();
+    add("onePageAction", Pick("One Page", "한 페이지"),
+        [this] { pages_->setViewMode(QPrintPreviewWidget::SinglePageView); });
+    add("twoPagesAction", Pick("Two Pages", "두 페이지"),
+        [this] { pages_->setViewMode(QPrintPreviewWidget::FacingPagesView); });
+    add("zoomInAction", QString::fromStdString(usertexts::Text(270)), [this] { pages_->zoomIn(); });
+    add("zoomOutAction", QString::fromStdString(usertexts::Text(271)),
+        [this] { pages_->zoomOut(); });
+    toolbar->addSeparator();
+    add("closeAction", QString::fromStdString(usertexts::Text(306)), [this] { close(); });
+}
+
+void CViewPrintPreview::ShowPageNumber() {
+    pageNumber_->setText(QString("%1 / %2").arg(pages_->currentPage()).arg(pages_->pageCount()));
+}
+
+void CViewPrintPreview::SaveAsPdf() {
+    const QString suggested = QDir(pdfFolder_)
+                                  .filePath((report_.fileName.isEmpty()
+                                                 ? QString("report")
+                                                 : QFileInfo(report_.fileName).completeBaseName()) +
+                                            "-report.pdf");
+    auto* dialog = new QFileDialog(this, Pick("Save as PDF", "PDF로 저장"), suggested,
+                                   Pick("PDF files (*.pdf)", "PDF 파일 (*.pdf)"));
+    dialog->setObjectName("savePdfDialog");
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setDefaultSuffix("pdf");
+    dialog->selectFile(suggested);
+    connect(dialog, &QFileDialog::fileSelected, this, &CViewPrintPreview::WritePdf);
+    dialog->open();
+}
+
+bool CViewPrintPreview::WritePdf(const QString& path) {
+    QString error;
+    if (!SaveReportAsPdf(report_, path, error)) {
+        status_->clear();
+        QMessageBox::warning(this, windowTitle(), error);
+        return false;
+    }
+    status_->setText(Pick("Saved as %1", "저장되었습니다: %1").arg(QDir::toNativeSeparators(path)));
+    return true;
+}
+
+bool CViewPrintPreview::Print() {
+    return CPrintControl::PrintWithDialog(report_, this);
+}

@@ -1,0 +1,227 @@
+#include "gui/report/reportpages.h"
+
+#include "core/base/usertexts.h"
+
+#include <QDateTime>
+#include <QFontMetricsF>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Heights of the three fonts as cell heights (ascent plus descent) in page units.
+constexpr int kTitleHeight = 40;
+constexpr int kSectionHeight = 20;
+constexpr int kTextHeight = 15;
+
+// Where the pictures go. A channel picture fills its box as far as its shape allows (a 1280 ×
+// 720 recording at half its size); the map is shown at its own size, smaller if it must be.
+constexpr QRectF kChannel1Box(80, 220, 640, 360);
+constexpr QRectF kChannel2Box(80, 620, 640, 360);
+constexpr QRectF kMapBox(80, 150, 680, 350);
+
+const QColor kInk(20, 20, 20);
+const QColor kRule(150, 150, 150);
+
+QString Text(std::int32_t id) {
+    return QString::fromStdString(usertexts::Text(id));
+}
+
+// The report's face with the given cell height in page units, measured without the hinting of
+// any one device. NanumBarunGothic rather than NanumGothic: the latter's space glyph is shared
+// with control characters, and a PDF file then tells its readers the spaces are U+0001.
+QFont ReportFont(int cellHeight, QFont::Weight weight) {
+    QFont font;
+    font.setFamilies({"NanumBarunGothic", "NanumGothic", "DejaVu Sans", "sans-serif"});
+    font.setWeight(weight);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setPixelSize(cellHeight);
+    const qreal height = QFontMetricsF(font).height();
+    if (height > 0) {
+        font.setPixelSize(std::max(1, int(std::lround(cellHeight * cellHeight / height))));
+    }
+    return font;
+}
+
+// Draws `picture` into the top left of `box`, scaled by `scale` (clipped to the box's size).
+void DrawPicture(QPainter& painter, const QImage& picture, const QRectF& box, bool growToFit) {
+    if (picture.isNull()) {
+        return;
+    }
+    qreal scale = std::min(box.width() / picture.width(), box.height() / picture.height());
+    if (!growToFit) {
+        scale = std::min<qreal>(scale, 1.0);
+    }
+    const QRectF target(box.topLeft(), QSizeF(picture.size()) * scale);
+    painter.drawImage(target, picture);
+    painter.setPen(QPen(kRule, 0.5));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(target);
+}
+
+}  // namespace
+
+// The running rectangle the page texts are placed with: before each line its left and top move
+// by the given amounts while its right and bottom stay, and the line is centred vertically in
+// it, even when its top has passed its bottom (a vertical step then moves the text by half).
+class ReportPages::Lines {
+public:
+    Lines(QPainter& painter, qreal right, qreal bottom)
+        : painter_(painter), right_(right), bottom_(bottom) {}
+
+    void Next(qreal left, qreal top, const QFont& font, const QString& text,
+              Qt::Alignment alignment = Qt::AlignLeft) {
+        left_ += left;
+        top_ += top;
+        Draw(painter_, QRectF(QPointF(left_, top_), QPointF(right_, bottom_)), font, text,
+             alignment);
+    }
+
+    // One line centred vertically in `rect` (whose top may lie below its bottom) and aligned
+    // left, right or centred horizontally.
+    static void Draw(QPainter& painter, const QRectF& rect, const QFont& font, const QString& text,
+                     Qt::Alignment alignment) {
+        const QFontMetricsF metrics(font);
+        const qreal width = metrics.horizontalAdvance(text);
+        qreal x = rect.left();
+        if (alignment & Qt::AlignRight) {
+            x = rect.right() - width;
+        } else if (alignment & Qt::AlignHCenter) {
+            x = rect.left() + (rect.width() - width) / 2;
+        }
+        const qreal top = (rect.top() + rect.bottom() - metrics.height()) / 2;
+        painter.setFont(font);
+        painter.setPen(kInk);
+        painter.drawText(QPointF(x, top + metrics.ascent()), text);
+    }
+
+private:
+    QPainter& painter_;
+    qreal left_ = 0;
+    qreal top_ = 0;
+    qreal right_;
+    qreal bottom_;
+};
+
+void ReportPages::BeginPrinting(const QSizeF& printableArea) {
+    titleFont_ = ReportFont(kTitleHeight, QFont::Bold);
+    sectionFont_ = ReportFont(kSectionHeight, QFont::Bold);
+    textFont_ = ReportFont(kTextHeight, QFont::Normal);
+    boldTextFont_ = ReportFont(kTextHeight, QFont::Bold);
+
+    const QFontMetricsF title(titleFont_);
+    const QString sample = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSATUVWXYZ";
+    charWidth_ = int(title.horizontalAdvance(sample) / 52);
+    lineHeight_ = int(std::lround(title.height()));
+    pageHeight_ =
+        printableArea.width() > 0
+            ? int(std::lround(kPageWidth * printableArea.height() / printableArea.width()))
+            : kPageWidth;
+    const QDateTime now = QDateTime::currentDateTime();
+    printedAt_ = QString::asprintf("%d-%d-%d  %.2d:%.2d:%.2d ", now.date().year(),
+                                   now.date().month(), now.date().day(), now.time().hour(),
+                                   now.time().minute(), now.time().second());
+}
+
+void ReportPages::PrintPage(QPainter& painter, int page, const QRectF& target) const {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    // Page units onto the device: the same scale both ways, as the page height follows the
+    // printable area's shape.
+    const qreal scale = target.width() / kPageWidth;
+    painter.translate(target.topLeft());
+    painter.scale(scale, scale);
+    painter.translate(1, 0);
+
+    DrawHeader(painter);
+    painter.save();
+    painter.translate(0, 2 * lineHeight_);
+    if (page == 1) {
+        DrawFirstPage(painter);
+    } else {
+        DrawSecondPage(painter);
+    }
+    painter.restore();
+    DrawFooter(painter, page);
+    painter.restore();
+}
+
+void ReportPages::DrawHeader(QPainter& painter) const {
+    // Spans what the footer spans, so the two rules frame the page alike.
+    const QRectF band(charWidth_, 10, kPageWidth - 2 * charWidth_, 2 * lineHeight_);
+    Lines::Draw(painter, band, boldTextFont_, "TARSEN", Qt::AlignLeft);
+    Lines::Draw(painter, band, boldTextFont_, printedAt_, Qt::AlignRight);
+    painter.setPen(QPen(kRule, 1));
+    painter.drawLine(QPointF(band.left(), band.bottom()), band.bottomRight());
+}
+
+void ReportPages::DrawFooter(QPainter& painter, int page) const {
+    const QRectF band(charWidth_, pageHeight_ - 2 * lineHeight_, kPageWidth - 2 * charWidth_,
+                      2 * lineHeight_);
+    painter.setPen(QPen(kRule, 1));
+    painter.drawLine(band.topLeft(), band.topRight());
+    Lines::Draw(painter, band, boldTextFont_, Text(303), Qt::AlignLeft);
+    Lines::Draw(painter, band, boldTextFont_, QString("Page %1 of %2").arg(page).arg(kPageCount),
+                Qt::AlignRight);
+}
+
+void ReportPages::DrawFirstPage(QPainter& painter) const {
+    DrawPicture(painter, report_.channel1Image, kChannel1Box, true);
+    if (report_.twoChannels) {
+        DrawPicture(painter, report_.channel2Image, kChannel2Box, true);
+    }
+    const QString moment =
+        QString("● %1 : %2  (%3)").arg(Text(264), report_.momentText, report_.fileName);
+    Lines lines(painter, kPageWidth - 2 * charWidth_, 2 * lineHeight_ + 40);
+    Lines::Draw(painter, QRectF(QPointF(0, 0), QPointF(kPageWidth, 2 * lineHeight_ + 40)),
+                titleFont_, "Car Korvane Report", Qt::AlignHCenter);  // in the middle of the page
+    lines.Next(30, 140, sectionFont_, "1. 촬영 정보");
+    lines.Next(30, 80, textFont_, "● 촬영 이미지");
+    lines.Next(0, 40, textFont_, moment);
+    lines.Next(30, 40, textFont_, "▶ 채널 1");
+    lines.Next(0, 800, textFont_, "▶ 채널 2");
+}
+
+void ReportPages::DrawSecondPage(QPainter& painter) const {
+    DrawPicture(painter, report_.mapImage, kMapBox, false);
+    Lines lines(painter, kPageWidth - 2 * charWidth_, 2 * lineHeight_);
+    lines.Next(30, 0, sectionFont_, "2. 위치 정보");
+    lines.Next(30, 90, textFont_, "● " + report_.latitudeLine);
+    lines.Next(0, 40, textFont_, "● " + report_.longitudeLine);
+    lines.Next(0, 40, textFont_, "● 지도");
+    lines.Next(-30, 800, sectionFont_, "3. 충격 정보");
+    lines.Next(30, 80, textFont_, "● 충격 센서 값");
+    lines.Next(0, 40, textFont_, "▶ " + report_.gSensorLine);
+}
+
+QPageLayout ReportPages::PageLayout() {
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15),
+                       QPageLayout::Millimeter);
+}
+
+bool ReportPages::Print(QPrinter& printer, const ReportData& report, QString& error) {
+    const QRectF area = printer.pageLayout().paintRectPixels(printer.resolution());
+    ReportPages pages(report);
+    pages.BeginPrinting(area.size());
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        error = QString::fromStdString(usertexts::Pick("The printer could not be started.",
+                                                       "프린터를 시작하지 못하였습니다."));
+        return false;
+    }
+    for (int page = 1; page <= kPageCount; ++page) {
+        if (page > 1 && !printer.newPage()) {
+            printer.abort();
+            error = QString::fromStdString(
+                usertexts::Pick("A page could not be printed.", "페이지를 출력하지 못하였습니다."));
+            return false;
+        }
+        pages.PrintPage(painter, page, QRectF(QPointF(0, 0), area.size()));
+    }
+    return painter.end();
+}

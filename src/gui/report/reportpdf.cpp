@@ -1,0 +1,57 @@
+#include "gui/report/reportpdf.h"
+
+#include "core/base/usertexts.h"
+#include "core/platform/replacefile.h"
+#include "gui/report/reportpages.h"
+
+#include <QFile>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+namespace {
+
+QString Pick(const char* english, const char* korean) {
+    return QString::fromStdString(usertexts::Pick(english, korean));
+}
+
+}  // namespace
+
+bool SaveReportAsPdf(const ReportData& report, const QString& path, QString& error,
+                     int resolution) {
+    // The printer writes into a folder of our own first; the target takes the finished bytes.
+    QTemporaryDir scratch;
+    if (!scratch.isValid()) {
+        error = Pick("No temporary folder is available for the PDF file.",
+                     "PDF 파일을 만들 임시 폴더가 없습니다.");
+        return false;
+    }
+    const QString draft = scratch.filePath("report.pdf");
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setResolution(resolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(draft);
+        printer.setPageLayout(ReportPages::PageLayout());
+        printer.setDocName("Car Korvane Report");
+        printer.setCreator("Korvane Viewer");
+        if (!ReportPages::Print(printer, report, error)) {
+            return false;
+        }
+    }
+    QFile written(draft);
+    if (!written.open(QIODevice::ReadOnly)) {
+        error = Pick("The PDF file could not be made.", "PDF 파일을 만들지 못하였습니다.");
+        return false;
+    }
+    const QByteArray bytes = written.readAll();
+    std::string failure;
+    if (!ReplaceFileContents(QFile::encodeName(path).toStdString(),
+                             std::string_view(bytes.constData(), std::size_t(bytes.size())),
+                             failure)) {
+        error =
+            Pick("The PDF file could not be saved:\n%1", "PDF 파일을 저장하지 못하였습니다:\n%1")
+                .arg(QString::fromStdString(failure));
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,150 @@
+#include "gui/report/reportpages.h"
+
+#include "core/base/usertexts.h"
+#include "gui/report/reportpdf.h"
+#include "reportfixtures.h"
+#include "testsupport/pdftools.h"
+#include "testsupport/screenshots.h"
+#include "testsupport/tempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+namespace {
+
+using testsupport::PdfImage;
+
+std::filesystem::path WritePdf(const ReportData& report, const std::filesystem::path& path,
+                               int resolution = 1200) {
+    QString error;
+    EXPECT_TRUE(SaveReportAsPdf(report, QString::fromStdString(path.string()), error, resolution))
+        << error.toStdString();
+    return path;
+}
+
+std::vector<std::pair<int, int>> ImagesOnPage(const std::vector<PdfImage>& images, int page) {
+    std::vector<std::pair<int, int>> sizes;
+    for (const PdfImage& image : images) {
+        if (image.page == page) {
+            sizes.emplace_back(image.width, image.height);
+        }
+    }
+    return sizes;
+}
+
+class ReportPagesTest : public testing::Test {
+protected:
+    void TearDown() override { usertexts::SetLanguage(usertexts::Language::English); }
+    TempDir dir_;
+};
+
+// Page 1 the pictures of both channels, page 2 the position with the map and the G-sensor line;
+// the headings are the fixed Korean ones in either language. Leaves pictures of the pages in
+// the screenshot folder for a person to look at.
+TEST_F(ReportPagesTest, TextsAndPicturesOnTheirPages) {
+    const struct {
+        usertexts::Language language;
+        const char* name;
+        const char* timeWord;
+    } languages[] = {{usertexts::Language::English, "en", "Time"},
+                     {usertexts::Language::Korean, "ko", "촬영시간"}};
+    for (const auto& language : languages) {
+        usertexts::SetLanguage(language.language);
+        const auto pdf =
+            WritePdf(SampleReport(), dir_.path() / (std::string(language.name) + ".pdf"));
+        ASSERT_EQ(testsupport::PdfPageCount(pdf), 2);
+        const std::string first = testsupport::PdfPageText(pdf, 1);
+        const std::string second = testsupport::PdfPageText(pdf, 2);
+        for (const char* text :
+             {"TARSEN", "Car Korvane Report", "1. 촬영 정보", "● 촬영 이미지", "▶ 채널 1",
+              "▶ 채널 2", "2024-05-02 08:10:03", "REC_20240502_081000_FR.mp4", language.timeWord,
+              "Korvane", "Page 1 of 2"}) {
+            EXPECT_NE(first.find(text), std::string::npos) << language.name << ": " << text;
+        }
+        for (const char* text :
+             {"TARSEN", "2. 위치 정보", "● Latitude : 37.56123456", "● Longitude : 126.97812345",
+              "● 지도", "3. 충격 정보", "● 충격 센서 값",
+              "▶ Impulse G-Sensor : X= 0.01250000, Y= -0.50000000, Z= 0.98000000", "Page 2 of 2"}) {
+            EXPECT_NE(second.find(text), std::string::npos) << language.name << ": " << text;
+        }
+        EXPECT_EQ(first.find("위치 정보"), std::string::npos);
+        EXPECT_EQ(second.find("채널 1"), std::string::npos);
+
+        const auto images = testsupport::PdfImages(pdf);
+        EXPECT_EQ(ImagesOnPage(images, 1),
+                  (std::vector<std::pair<int, int>>{{1280, 720}, {1280, 720}}));
+        EXPECT_EQ(ImagesOnPage(images, 2), (std::vector<std::pair<int, int>>{{280, 300}}));
+        const auto kept =
+            testsupport::ScreenshotFolder() / ("report-" + std::string(language.name));
+        std::filesystem::copy_file(pdf, kept.string() + ".pdf",
+                                   std::filesystem::copy_options::overwrite_existing);
+        EXPECT_TRUE(testsupport::RenderPdfPages(pdf, kept));
+    }
+}
+
+// A one-channel recording keeps the channel 2 label without a picture, whatever picture the
+// report may hold; a report without a map leaves its area empty.
+TEST_F(ReportPagesTest, MissingPicturesLeaveTheirAreasEmpty) {
+    ReportData report = SampleReport();
+    report.twoChannels = false;
+    report.mapImage = QImage();
+    const auto pdf = WritePdf(report, dir_.path() / "one-channel.pdf");
+    const auto images = testsupport::PdfImages(pdf);
+    EXPECT_EQ(ImagesOnPage(images, 1), (std::vector<std::pair<int, int>>{{1280, 720}}));
+    EXPECT_TRUE(ImagesOnPage(images, 2).empty());
+    EXPECT_NE(testsupport::PdfPageText(pdf, 1).find("▶ 채널 2"), std::string::npos);
+}
+
+// The page is laid out in one unit system: the same report at 72, 300 and 1200 dots per inch
+// puts every word in the same place.
+TEST_F(ReportPagesTest, PagesLookTheSameAtAnyResolution) {
+    const ReportData report = SampleReport();
+    const auto reference = testsupport::PdfWords(WritePdf(report, dir_.path() / "1200.pdf", 1200));
+    ASSERT_GT(reference.size(), 30u);
+    const std::regex clock(R"(\d\d:\d\d:\d\d|\d{4}-\d+-\d+)");  // the time of printing may tick
+    for (int resolution : {72, 300}) {
+        const auto words = testsupport::PdfWords(
+            WritePdf(report, dir_.path() / (std::to_string(resolution) + ".pdf"), resolution));
+        ASSERT_EQ(words.size(), reference.size()) << resolution;
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            const auto& a = words[i];
+            const auto& b = reference[i];
+            if (std::regex_match(b.text, clock)) {
+                continue;
+            }
+            EXPECT_EQ(a.text, b.text) << resolution;
+            EXPECT_EQ(a.page, b.page) << b.text;
+            EXPECT_NEAR(a.xMin, b.xMin, 0.6) << resolution << " " << b.text;
+            EXPECT_NEAR(a.yMin, b.yMin, 0.6) << resolution << " " << b.text;
+            EXPECT_NEAR(a.xMax, b.xMax, 0.6) << resolution << " " << b.text;
+        }
+    }
+}
+
+// A printable area of another shape changes the page height, never the 840-unit width.
+TEST_F(ReportPagesTest, PageHeightFollowsThePrintableArea) {
+    const ReportData report = SampleReport();
+    ReportPages pages(report);
+    const struct {
+        QSizeF area;
+        int height;
+    } cases[] = {{{210, 297}, 1188}, {{1000, 1000}, 840}, {{2000, 1000}, 420}, {{0, 100}, 840}};
+    for (const auto& c : cases) {
+        pages.BeginPrinting(c.area);
+        EXPECT_EQ(pages.pageHeight(), c.height);
+    }
+    EXPECT_NEAR(pages.lineHeight(), 40, 1);  // the title's cell height
+    EXPECT_GT(pages.charWidth(), 10);
+}
+
+TEST_F(ReportPagesTest, AFileThatCannotBeWrittenIsTold) {
+    QString error;
+    EXPECT_FALSE(SaveReportAsPdf(
+        SampleReport(), QString::fromStdString((dir_.path() / "no/such/folder/r.pdf").string()),
+        error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(std::filesystem::exists(dir_.path() / "no"));
+}
+
+}  // namespace
