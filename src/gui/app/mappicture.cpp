@@ -6,6 +6,9 @@
 #include <utility>
 
 void MapPicture::PrepareMapPicture() {
+    if (map_.browser() == nullptr) {
+        map_.StartBrowser();  // a map that never showed has no browser yet
+    }
     if (!map_.floating() && !map_.isVisible()) {
         map_.stackUnder(&cover_);
         map_.show();
