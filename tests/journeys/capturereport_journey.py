@@ -101,6 +101,9 @@ class Journey(mainwindow_journey.Journey):
         drive.wait_for("the PDF file", lambda: os.path.exists(target))
         drive.wait_find(preview, "label", self.texts["saved"] + target)
         self.check_pdf(target)
+        # The PDF's pages as pictures beside the screenshots, to be looked at.
+        subprocess.run(["pdftoppm", "-r", "60", "-png", target, os.path.join(
+            self.screenshots, "journey-report-%s-pdf-page" % self.language)], check=True)
         self.picture("saved")
 
         # Close the preview, then the viewer.
