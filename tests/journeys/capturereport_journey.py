@@ -13,7 +13,6 @@ import glob
 import os
 import shutil
 import subprocess
-import sys
 
 import pyatspi
 
@@ -153,12 +152,5 @@ class Journey(mainwindow_journey.Journey):
             raise drive.JourneyError("page 1 of the PDF does not hold two pictures")
 
 
-def main():
-    viewer, card_maker, screenshots, language = sys.argv[1:5]
-    os.makedirs(screenshots, exist_ok=True)
-    Journey(viewer, card_maker, screenshots, language).run()
-    print("journey %s: ok" % language)
-
-
 if __name__ == "__main__":
-    main()
+    mainwindow_journey.main(Journey)

@@ -209,10 +209,11 @@ class Journey:
             raise drive.JourneyError("option.ini lacks its values after closing")
 
 
-def main():
+def main(journey=Journey):
+    """Runs `journey` with the viewer, card maker, screenshot folder and language of argv."""
     viewer, card_maker, screenshots, language = sys.argv[1:5]
     os.makedirs(screenshots, exist_ok=True)
-    Journey(viewer, card_maker, screenshots, language).run()
+    journey(viewer, card_maker, screenshots, language).run()
     print("journey %s: ok" % language)
 
 
