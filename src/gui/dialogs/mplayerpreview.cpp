@@ -1,6 +1,9 @@
 #include "gui/dialogs/mplayerpreview.h"
 
 #include "core/model/durationtext.h"
+#include "gui/base/foreignsurface.h"
+
+#include <QPalette>
 
 namespace {
 
@@ -9,17 +12,28 @@ constexpr int kVolume = 10;
 }  // namespace
 
 MplayerPreview::MplayerPreview(QWidget* parent) : QWidget(parent) {
-    // A window of its own that only the player draws into.
-    setAttribute(Qt::WA_NativeWindow);
-    setAttribute(Qt::WA_PaintOnScreen);
-    setAttribute(Qt::WA_NoSystemBackground);
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    container_ = ForeignSurface::CreateInContainer(this, surface_);
+    setAutoFillBackground(true);
+    QPalette black = palette();
+    black.setColor(QPalette::Window, Qt::black);
+    setPalette(black);
+    container_->setPalette(black);
+    container_->setAutoFillBackground(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setMinimumSize(160, 90);
 }
 
+WId MplayerPreview::surfaceId() const {
+    return surface_->winId();
+}
+
+void MplayerPreview::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    container_->setGeometry(rect());
+}
+
 bool MplayerPreview::Start(const std::filesystem::path& recording, std::int64_t seconds) {
-    player_.SetVideoWindow(static_cast<std::uint64_t>(winId()));
+    player_.SetVideoWindow(static_cast<std::uint64_t>(surfaceId()));
     // Started at a time, the player shows a frame or two beyond it before it takes "pause"; the
     // seek then shows the frame of that very second.
     return player_.Launch(recording, FormatSeconds(seconds), kVolume) &&

@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <filesystem>
 
-// A still preview of one recording: a native window into which an MPlayer process draws the
+class ForeignSurface;
+
+// A still preview of one recording: a window of its own into which an MPlayer process draws the
 // recording's first video track, paused at a chosen second. The widget owns its player, which
-// ends with Stop() or with the widget. Qt never paints the window; before the player draws, or
+// ends with Stop() or with the widget. Qt never paints that window; before the player draws, or
 // without a player program, it stays black. GUI thread only.
 class MplayerPreview : public QWidget {
 public:
@@ -23,13 +25,16 @@ public:
     void Stop() { player_.Stop(); }
 
     MplayerControl& player() { return player_; }
+    // The X window the player draws into.
+    WId surfaceId() const;
 
     QSize sizeHint() const override { return {400, 225}; }
-    QPaintEngine* paintEngine() const override { return nullptr; }
 
 protected:
-    void paintEvent(QPaintEvent*) override {}
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    ForeignSurface* surface_ = nullptr;  // owned by container_
+    QWidget* container_ = nullptr;
     MplayerControl player_;
 };

@@ -3,51 +3,20 @@
 #include "core/bus/viewercontext.h"
 #include "core/engine/vlcfunctionexecutor.h"
 #include "gui/base/accessiblerole.h"
+#include "gui/base/foreignsurface.h"
 
-#include <QCoreApplication>
-#include <QPointer>
 #include <QResizeEvent>
-#include <QWindow>
 
 #include <filesystem>
 #include <system_error>
-
-namespace {
-
-// The window the engine draws into. The keyboard's events for it (X sends them to the window
-// under the pointer) go to its pane, so that the main window's keys work over the video too.
-class VideoSurfaceWindow : public QWindow {
-public:
-    explicit VideoSurfaceWindow(QWidget* keyTarget) : keyTarget_(keyTarget) {
-        setSurfaceType(QSurface::RasterSurface);
-    }
-
-protected:
-    bool event(QEvent* event) override {
-        const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
-        if (key && keyTarget_ != nullptr) {
-            return QCoreApplication::sendEvent(keyTarget_, event);
-        }
-        return QWindow::event(event);
-    }
-
-private:
-    QPointer<QWidget> keyTarget_;
-};
-
-}  // namespace
 
 ChannelVideoPane::ChannelVideoPane(CViewerContext& context, QWidget* parent)
     : QWidget(parent), context_(context) {
     setFocusPolicy(Qt::NoFocus);
     SetAccessibleRole(this, QAccessible::Pane);
-    // The engine draws into a window of its own, embedded as a window container: a native child
-    // widget would be misplaced and left unpainted once another pane (the map's browser) makes
-    // the top-level window compose its contents with the GPU.
-    videoWindow_ = new VideoSurfaceWindow(this);
-    videoSurface_ = QWidget::createWindowContainer(videoWindow_, this);
+    // The engine draws into a window of its own.
+    videoSurface_ = ForeignSurface::CreateInContainer(this, videoWindow_);
     videoSurface_->setObjectName("videoSurface");
-    videoSurface_->setFocusPolicy(Qt::NoFocus);
 }
 
 ChannelVideoPane::~ChannelVideoPane() {

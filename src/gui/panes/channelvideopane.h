@@ -14,7 +14,7 @@
 class CRecordingInfo;
 class CViewerContext;
 class VlcFunctionExecutor;
-class QWindow;
+class ForeignSurface;
 
 // What both channel panes share: a native child window that the engine draws into, the
 // channel engine that draws there, and the pane's place on the bus.
@@ -74,8 +74,8 @@ protected:
 
     void resizeEvent(QResizeEvent* event) override;
 
-    QWidget* videoSurface_ = nullptr;  // GUI thread only
-    QWindow* videoWindow_ = nullptr;   // owned by videoSurface_
+    QWidget* videoSurface_ = nullptr;        // GUI thread only
+    ForeignSurface* videoWindow_ = nullptr;  // owned by videoSurface_
 
 private:
     CViewerContext& context_;

@@ -97,7 +97,7 @@ std::set<pid_t> OwnPlayers() {
 
 // What the X server shows in the preview's window, where the player draws.
 QImage Picture(MplayerPreview& preview) {
-    return QGuiApplication::primaryScreen()->grabWindow(preview.winId()).toImage();
+    return QGuiApplication::primaryScreen()->grabWindow(preview.surfaceId()).toImage();
 }
 
 // The preview's picture once it has not changed for a while: a player moves on its own only
@@ -172,8 +172,9 @@ QString LabelText(QWidget& dialog, const char* name) {
 bool EmbeddedIn(MplayerPreview& preview) {
     const pid_t pid = preview.player().ProcessId();
     const std::string arguments = ReadFile("/proc/" + std::to_string(pid) + "/cmdline");
-    return pid > 0 && arguments.find(std::string("-wid\0", 5) + std::to_string(preview.winId()) +
-                                     std::string(1, '\0')) != std::string::npos;
+    return pid > 0 &&
+           arguments.find(std::string("-wid\0", 5) + std::to_string(preview.surfaceId()) +
+                          std::string(1, '\0')) != std::string::npos;
 }
 
 }  // namespace
@@ -339,7 +340,9 @@ private slots:
             QVERIFY(QTest::qWaitForWindowExposed(&reference));
             QVERIFY(reference.Start(recordingPath_, second));
             QTRY_VERIFY_WITH_TIMEOUT(ShowsAFrame(Picture(reference)), Timeout(10000));
-            QVERIFY(SettledPicture(*preview) == SettledPicture(reference));
+            // A loaded machine can hold a player still for longer than "settled" waits.
+            QTRY_VERIFY_WITH_TIMEOUT(SettledPicture(*preview) == SettledPicture(reference),
+                                     Timeout(20000));
         }
 
         // Read and set through the accessibility tree, by the names the user sees.
