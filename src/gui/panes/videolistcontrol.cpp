@@ -13,6 +13,7 @@
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QSignalBlocker>
 
 #include <filesystem>
 #include <memory>
@@ -98,7 +99,13 @@ void VideoListControl::CreateButtons() {
         button->setObjectName(look.objectName);
         button->setEnabled(false);
         const ListFilter filter = look.filter;
-        connect(button, &QAbstractButton::clicked, this, [this, filter] { ShowFilter(filter); });
+        // Toggled, not clicked: assistive technology checks a radio button without a click.
+        // The pane's own changes of the checked button are not the user's choice (SelectButton).
+        connect(button, &QAbstractButton::toggled, this, [this, filter](bool checked) {
+            if (checked) {
+                ShowFilter(filter);
+            }
+        });
         buttons_[Slot(filter)] = button;
     }
 }
@@ -163,6 +170,7 @@ void VideoListControl::EnableButtons() {
 
 void VideoListControl::SelectButton(ListFilter filter) {
     for (const FilterLook& look : kFilters) {
+        const QSignalBlocker quiet(buttons_[Slot(look.filter)]);
         buttons_[Slot(look.filter)]->setChecked(look.filter == filter);
     }
     buttons_[Slot(filter)]->setFocus();

@@ -149,13 +149,21 @@ private slots:
         }
         QVERIFY(host.pane->filterButton(ListFilter::All)->isChecked());
 
-        // Each filter, by its button and by its menu entry: the rows of its types, in order,
-        // the button shown selected, and the playlist stepping by the same filter.
+        // Each filter, by its button, by its menu entry and by assistive technology (which
+        // toggles the radio button without a click): the rows of its types, in order, the
+        // button shown selected, and the playlist stepping by the same filter.
+        enum class Chosen { ByClick, ByMenu, ByAssistiveToggle };
         for (const ListFilter filter :
              {ListFilter::Event, ListFilter::Always, ListFilter::Parking, ListFilter::All}) {
-            for (const bool byMenu : {false, true}) {
-                host.pane->ShowFilter(ListFilter::All);
-                if (byMenu) {
+            for (const Chosen chosen :
+                 {Chosen::ByClick, Chosen::ByMenu, Chosen::ByAssistiveToggle}) {
+                host.pane->ShowFilter(filter == ListFilter::All ? ListFilter::Event
+                                                                : ListFilter::All);
+                if (chosen == Chosen::ByAssistiveToggle) {
+                    QAccessibleInterface* button =
+                        QAccessible::queryAccessibleInterface(host.pane->filterButton(filter));
+                    button->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+                } else if (chosen == Chosen::ByMenu) {
                     const auto actions = host.pane->listPanelMenu()->actions();
                     const auto entry = std::find_if(actions.begin(), actions.end(), [&](auto* a) {
                         return a->text() == host.pane->filterButton(filter)->text();
