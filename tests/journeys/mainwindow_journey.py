@@ -1,18 +1,21 @@
 """A user's first minutes with the viewer, driven through its accessibility tree.
 
-Starts the viewer with a sample card on its command line, opens and closes About, opens and
-cancels Settings, switches to the video-only layout and back, and closes it with Alt+F4. After
-each step it checks the log lines and option.ini, and it leaves a screenshot of every state.
+Starts the viewer with a sample card on its command line and a tile server of its own for the
+map, saves a time range with Video Capture, reads the recording list, filters it and plays a row
+with a double click, opens and closes About, opens and cancels Settings, switches to the
+video-only layout and back, and closes it with Alt+F4. After each step it checks the log lines
+and option.ini, and it leaves a screenshot of every state.
 
 Usage: mainwindow_journey.py VIEWER MAKE_SAMPLE_CARD SCREENSHOT_FOLDER en|ko
 """
 
-import datetime
 import glob
+import http.server
 import os
 import subprocess
 import sys
 import tempfile
+import threading
 
 import atspidriver as drive
 
@@ -23,14 +26,16 @@ TEXTS = {
            "speed": "Speed", "selected_item": "Selected Item :",
            "video_capture": "Video Capture", "recording_video": "Recording Video",
            "start_time": "Start Time", "end_time": "End Time",
-           "select_folder": "Select a Folder.", "map": "Map", "list": "Video List"},
+           "select_folder": "Select a Folder.", "map": "Map", "list": "Video List",
+           "event": "Event"},
     "ko": {"about": "정보", "settings": "환경설정", "settings_title": "환경설정",
            "cancel": "나가기", "ok": "확인", "open": "열기", "open_cancel": "취소",
            "all": "모두", "current_time": "현재 시간", "rate": "재생 배속", "graph": "충격 센서",
            "speed": "재생 속도", "selected_item": "선택된 파일 :",
            "video_capture": "영상저장", "recording_video": "영상 저장",
            "start_time": "시작 시간", "end_time": "종료 시간",
-           "select_folder": "폴더를 선택해주십시오.", "map": "지도", "list": "영상 목록"},
+           "select_folder": "폴더를 선택해주십시오.", "map": "지도", "list": "영상 목록",
+           "event": "이벤트"},
 }
 
 
@@ -42,9 +47,13 @@ class Journey:
         self.texts = TEXTS[language]
         self.work = tempfile.mkdtemp(prefix="korvane-journey-")
         self.card = os.path.join(self.work, "card")
+        manifest = os.path.join(self.work, "card.manifest")
         subprocess.run([card_maker, "--count", "3", "--duration", "6", "--resolution",
-                        "320x180", "--no-extras", self.card], check=True,
+                        "320x180", "--no-extras", "--manifest", manifest, self.card], check=True,
                        stdout=subprocess.DEVNULL)
+        # kind, path, channels, layout, start time, seconds
+        with open(manifest) as rows:
+            self.recordings = [line.rstrip("\n").split("\t") for line in rows]
         with open(os.path.join(self.work, "option.ini"), "w", newline="") as options:
             options.write("[OPTION]\r\nUSE_LOG=TRUE\r\n")
         self.step = 0
@@ -73,14 +82,19 @@ class Journey:
             self.screenshots, "journey-main-%s-%d-%s.png" % (self.language, self.step, name)))
 
     def run(self):
+        tiles = TileServer(self.work)
         environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
-                           KORVANE_LANG=self.language)
+                           KORVANE_LANG=self.language, KORVANE_MAP_TILES=tiles.template)
         output_path = os.path.join(self.work, "viewer-output.txt")
         with open(output_path, "w") as output:
             process = subprocess.Popen([self.viewer, self.card], cwd=self.work, env=environment,
                                        stdout=output, stderr=subprocess.STDOUT)
         try:
             self.steps(process)
+            # Qt says so when it can no longer put the window's drawing on the screen.
+            with open(output_path, errors="replace") as output:
+                if "Failed to make context current" in output.read():
+                    raise drive.JourneyError("the window stopped reaching the screen")
         except Exception:
             # What the viewer said tells why a step failed.
             status = process.poll()
@@ -94,6 +108,7 @@ class Journey:
             if process.poll() is None:
                 process.kill()
                 process.wait()
+            tiles.close()
 
     def steps(self, process):
         app = drive.application(os.path.basename(self.viewer))
@@ -149,6 +164,8 @@ class Journey:
                                 "-of", "csv=p=0", copies[0]], capture_output=True, text=True)
         if probe.returncode != 0 or not 2.5 < float(probe.stdout) < 3.5:
             raise drive.JourneyError("the copy is not seconds 1 to 3: %r" % probe.stdout)
+
+        self.list_step(window)
 
         # Open, looked at and cancelled: nothing is loaded again.
         drive.press(drive.wait_find(window, "push button", self.texts["open"]))
@@ -207,6 +224,76 @@ class Journey:
         self.expect_log("[CKorvaneViewerNewDlg]\t[OnClose]\tLog End\r\n")
         if "PLAY_VALUE=5" not in self.options():
             raise drive.JourneyError("option.ini lacks its values after closing")
+
+
+    def list_step(self, window):
+        """The list shows the card's recordings; Event filters; a double click plays a row."""
+        table = drive.wait_find(window, "table", self.texts["list"])
+        expected = sorted((start.split()[0], start.split()[1], kind)
+                          for kind, _, _, _, start, _ in self.recordings)
+        rows = drive.wait_for("the list's rows", lambda: len(table_rows(table)) == len(expected)
+                              and table_rows(table))
+        shown = sorted((date, time, kind) for _, date, time, kind in rows)
+        if [row[:2] for row in shown] != [row[:2] for row in expected] or (
+                self.language == "en" and shown != expected):
+            raise drive.JourneyError("the list shows %r, the card holds %r" % (shown, expected))
+
+        drive.press(drive.wait_find(window, "radio button", self.texts["event"]))
+        event = drive.wait_for("the Event filter", lambda: len(table_rows(table)) == 1
+                               and table_rows(table)[0])
+        if event[3] != self.texts["event"]:
+            raise drive.JourneyError("the Event filter shows %r" % (event,))
+        cell = table.queryTable().getAccessibleAt(0, 1)
+        x, y, width, height = cell.queryComponent().getExtents(drive.pyatspi.DESKTOP_COORDS)
+        subprocess.run(["xdotool", "mousemove", str(x + width // 2), str(y + height // 2),
+                        "click", "--repeat", "2", "--delay", "80", "1"], check=True)
+        self.expect_log("[VideoListControl]\t[OnNMDblclkVideolist]\tend")
+        # The event recording plays: the time starts again from its beginning.
+        clock = drive.find_described(window, "label", self.texts["current_time"])
+        drive.wait_for("the event recording to play", lambda: clock.name <= "00:00:02")
+        self.picture("list-event")
+
+
+def table_rows(table):
+    """The rows of an accessible table as tuples of their cells' texts."""
+    cells = table.queryTable()
+    return [tuple(cells.getAccessibleAt(row, column).name for column in range(cells.nColumns))
+            for row in range(cells.nRows)]
+
+
+class TileServer:
+    """Map tiles on a local port: one plain tile with a grid line for every address."""
+
+    def __init__(self, folder):
+        tile_path = os.path.join(folder, "tile.png")
+        subprocess.run(["convert", "-size", "256x256", "xc:#e4e0d8", "-fill", "none",
+                        "-stroke", "#c4bcac", "-draw", "rectangle 0,0 255,255",
+                        "-stroke", "#ffffff", "-strokewidth", "6", "-draw", "line 0,128 255,96",
+                        tile_path], check=True)
+        with open(tile_path, "rb") as tile_file:
+            tile = tile_file.read()
+
+        class Tiles(http.server.BaseHTTPRequestHandler):
+            def do_HEAD(self):
+                self.send_response(200)
+                self.send_header("Content-Type", "image/png")
+                self.send_header("Content-Length", str(len(tile)))
+                self.end_headers()
+
+            def do_GET(self):
+                self.do_HEAD()
+                self.wfile.write(tile)
+
+            def log_message(self, *arguments):
+                pass
+
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Tiles)
+        self.template = "http://127.0.0.1:%d/{z}/{x}/{y}.png" % self.server.server_address[1]
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
 
 
 def main(journey=Journey):
