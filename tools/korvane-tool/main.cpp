@@ -21,7 +21,7 @@ struct Command {
 constexpr Command kCommands[] = {
     {"info", "print a recording's metadata (GPS, G-sensor) as JSON", RunInfoCommand},
     {"scan", "list the recordings found in folders and files as JSON", RunScanCommand},
-    {"gpx", "write a recording's GPS track as GPX 1.1", RunGpxCommand},
+    {"gpx", "write recordings' GPS tracks as GPX 1.1, KML or CSV", RunGpxCommand},
     {"settings", "print or change the recorder settings on a card", RunSettingsCommand},
     {"cut", "save a time range of a recording as a new MP4 file", RunCutCommand},
 };

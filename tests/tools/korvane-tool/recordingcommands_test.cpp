@@ -79,8 +79,10 @@ TEST_F(RecordingCommands, GpxNeverWritesOverTheRecording) {
     fs::create_hard_link(recording, work_.path() / "hard.gpx");
     for (const char* output : {"REC_20240502_081000_FR.mp4", "link.gpx", "hard.gpx"}) {
         SCOPED_TRACE(output);
-        const ToolRun run = RunTool("gpx --output " + Quote((work_.path() / output).string()) +
-                                    " " + Quote(recording.string()));
+        // The recording is the second of two, so every one of them is checked.
+        const ToolRun run =
+            RunTool("gpx --output " + Quote((work_.path() / output).string()) + " " +
+                    Quote(recording_->string()) + " " + Quote(recording.string()));
         EXPECT_EQ(run.status, 1);
         EXPECT_NE(run.err.find("is the recording itself"), std::string::npos) << run.err;
         EXPECT_EQ(ReadFile(recording), before);
@@ -104,7 +106,7 @@ TEST_F(RecordingCommands, FailedGpxWriteLeavesTheEarlierFileAndNothingElse) {
     EXPECT_EQ(FileNames(work_.path()), std::set<std::string>{"track.gpx"});
 }
 
-// Whatever bytes the recording's name holds, the GPX document is well-formed XML.
+// Whatever bytes the recording's name holds, the GPX and KML documents are well-formed XML.
 TEST_F(RecordingCommands, GpxIsWellFormedWhateverTheName) {
     const char* names[] = {
         "REC_20240502_081000_\xff\xfe.mp4",      // not UTF-8
@@ -117,16 +119,22 @@ TEST_F(RecordingCommands, GpxIsWellFormedWhateverTheName) {
     for (const char* name : names) {
         SCOPED_TRACE(name);
         const fs::path recording = CopyRecording(name);
-        const fs::path output = work_.path() / "track.gpx";
-        const ToolRun run =
-            RunTool("gpx --output " + Quote(output.string()) + " " + Quote(recording.string()));
-        ASSERT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(std::system(("xmllint --noout " + Quote(output.string())).c_str()), 0);
+        for (const std::string format : {"gpx", "kml"}) {
+            const fs::path output = work_.path() / ("track." + format);
+            const ToolRun run = RunTool("gpx --format " + format + " --output " +
+                                        Quote(output.string()) + " " + Quote(recording.string()));
+            ASSERT_EQ(run.status, 0) << run.err;
+            EXPECT_EQ(std::system(("xmllint --noout " + Quote(output.string())).c_str()), 0)
+                << format;
+        }
         fs::remove(recording);
     }
-    EXPECT_NE(
-        ReadFile(work_.path() / "track.gpx").find("<name>REC_20240502_081000_영상.mp4</name>"),
-        std::string::npos);
+    for (const char* document : {"track.gpx", "track.kml"}) {
+        EXPECT_NE(
+            ReadFile(work_.path() / document).find("<name>REC_20240502_081000_영상.mp4</name>"),
+            std::string::npos)
+            << document;
+    }
 }
 
 // The recorder may write its media data box with a 64-bit size: the recording reads and cuts as
