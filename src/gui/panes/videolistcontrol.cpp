@@ -5,16 +5,19 @@
 #include "core/bus/viewercontext.h"
 #include "core/model/recordinginfo.h"
 #include "gui/base/guithread.h"
+#include "gui/panes/gpstrackexporter.h"
 #include "gui/panes/listfilterbutton.h"
 #include "gui/widgets/cskinheaderctrl.h"
 #include "gui/widgets/cskinlistctrl.h"
 
 #include <QActionGroup>
 #include <QContextMenuEvent>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
 #include <QSignalBlocker>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -84,7 +87,7 @@ void VideoListControl::CreateList() {
     list_->setObjectName("videoTable");
     list_->setAccessibleName(caption()->text());
     list_->setModel(model_);
-    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     // The header only names the columns: no sorting, moving or resizing by the user.
     list_->horizontalHeader()->setSectionsClickable(false);
     list_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -121,6 +124,11 @@ void VideoListControl::CreateMenu() {
         group->addAction(action);
         connect(action, &QAction::triggered, this, [this, filter] { OnListPanelMenu(filter); });
     }
+    menu_->addSeparator();
+    exportAction_ = menu_->addAction(
+        QString::fromStdString(usertexts::Pick("Export GPS Track…", "GPS 경로 내보내기…")));
+    connect(exportAction_, &QAction::triggered, this, &VideoListControl::OnExportGpsTrack);
+    exporter_ = new GpsTrackExporter(this);
 }
 
 ListFilterButton* VideoListControl::filterButton(ListFilter filter) const {
@@ -157,6 +165,7 @@ void VideoListControl::contextMenuEvent(QContextMenuEvent* event) {
         action->setEnabled(filter == ListFilter::All || model_->HasRowsFor(filter));
         action->setChecked(filter == model_->filter());
     }
+    exportAction_->setEnabled(model_->rowCount() > 0 && !exporter_->running());
     menu_->popup(event->globalPos());
     event->accept();
 }
@@ -229,6 +238,39 @@ void VideoListControl::OnNMDblclkVideolist(const QModelIndex& index) {
     markedRow_ = index.row();
     list_->viewport()->update();
     WriteLog(kClassName, "OnNMDblclkVideolist", "end");
+}
+
+std::vector<CRecordingInfo> VideoListControl::ChosenRecordings() const {
+    std::vector<const RecordingRow*> rows;
+    const QModelIndexList selected = list_->selectionModel()->selectedRows();
+    for (const QModelIndex& index : selected) {
+        rows.push_back(model_->RecordingAt(index.row()));
+    }
+    if (rows.empty()) {
+        rows.push_back(model_->Recording(markedListIndex_));
+    }
+    rows.erase(std::remove(rows.begin(), rows.end(), nullptr), rows.end());
+    std::sort(rows.begin(), rows.end(),
+              [](const auto* a, const auto* b) { return a->listIndex < b->listIndex; });
+
+    // The rows are copies; the playlist may have been replaced since they were made, so a row
+    // counts only while its number still names its file.
+    std::vector<CRecordingInfo> recordings;
+    Playlist& playlist = context_.playlist();
+    const auto lock = playlist.Lock();
+    const std::vector<CRecordingInfo*> loaded = playlist.GetRecordings();
+    for (const RecordingRow* row : rows) {
+        const auto at = static_cast<std::size_t>(row->listIndex - 1);
+        if (at < loaded.size() && loaded[at]->path == row->path) {
+            recordings.push_back(*loaded[at]);
+        }
+    }
+    return recordings;
+}
+
+void VideoListControl::OnExportGpsTrack() {
+    WriteLog(kClassName, "OnExportGpsTrack", "GPS Track Export");
+    exporter_->Export(ChosenRecordings());
 }
 
 void VideoListControl::update(std::int32_t kind, const VideoMessageData&) {

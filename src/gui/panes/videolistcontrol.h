@@ -6,8 +6,11 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 class CSkinListCtrl;
+class GpsTrackExporter;
+class QAction;
 class CViewerContext;
 class ListFilterButton;
 class QMenu;
@@ -15,6 +18,7 @@ class QMenu;
 // The recording list beside the player: the loaded recordings in a four-column table ("Index",
 // "Date", "Time", "Type"), four filter buttons (All, Event, Always, Parking) and the same four
 // in its right-click menu, the playing recording marked, and a double click that plays a row.
+// The menu also exports the GPS tracks of the selected rows (Ctrl and Shift select several).
 //
 // It reads the playlist of the context and changes only the playlist's list filter and,
 // through notifications, its current index; the filter shown is always the filter the playlist
@@ -45,6 +49,12 @@ public:
     void OnListPanelMenu(ListFilter filter);
     // A double click on a shown row plays that recording (an invalid index does nothing).
     void OnNMDblclkVideolist(const QModelIndex& index);
+    // The menu's "Export GPS Track…": the GPS tracks of the selected rows (of the marked one
+    // when none is selected) into one file.
+    void OnExportGpsTrack();
+    // The recordings of the selected rows, in list order (the marked one when none is
+    // selected): copies of the playlist's descriptors.
+    std::vector<CRecordingInfo> ChosenRecordings() const;
 
     // The right-click menu "List Panel Menu" (All, Always, Event, Parking), its entries checked
     // and enabled as the buttons are. Owned by the pane.
@@ -52,6 +62,7 @@ public:
     CSkinListCtrl* list() const { return list_; }
     const RecordingListModel& rows() const { return *model_; }
     ListFilterButton* filterButton(ListFilter filter) const;
+    GpsTrackExporter* gpsTrackExporter() const { return exporter_; }
     // The number of the recording marked as playing, -1 when none.
     std::int32_t markedListIndex() const { return markedListIndex_; }
 
@@ -81,6 +92,8 @@ private:
     CSkinListCtrl* list_ = nullptr;
     std::array<ListFilterButton*, 4> buttons_{};
     QMenu* menu_ = nullptr;
+    QAction* exportAction_ = nullptr;
+    GpsTrackExporter* exporter_ = nullptr;
     std::int32_t markedListIndex_ = -1;  // GUI thread
     int markedRow_ = -1;                 // GUI thread: the row last scrolled into view
 };

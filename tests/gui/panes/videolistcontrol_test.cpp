@@ -4,11 +4,14 @@
 
 #include "core/base/usertexts.h"
 #include "core/bus/viewercontext.h"
+#include "core/gpstrack/gpstrack.h"
 #include "core/library/mp4fileloader.h"
+#include "gui/panes/gpstrackexporter.h"
 #include "gui/panes/listfilterbutton.h"
 #include "gui/skin/skincolors.h"
 #include "gui/widgets/cskinlistctrl.h"
 #include "testsupport/cardmaker.h"
+#include "testsupport/readonlyfolder.h"
 #include "testsupport/screenshots.h"
 #include "testsupport/shellstandin.h"
 #include "testsupport/tempdir.h"
@@ -18,6 +21,8 @@
 #include <QAccessibleTableInterface>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <algorithm>
@@ -349,6 +354,55 @@ private slots:
         QVERIFY(!host.pane->filterButton(ListFilter::Always)->isEnabled());
         QVERIFY(!host.pane->filterButton(ListFilter::Parking)->isEnabled());
         QVERIFY(host.pane->filterButton(ListFilter::Event)->isEnabled());
+    }
+
+    // The menu's export writes the GPS tracks of the selected rows, in list order, into one
+    // file off the GUI thread; a folder that cannot be written says so and leaves nothing.
+    void exportsTheSelectedRecordingsGpsTracks() {
+        Host host;
+        QVERIFY(host.Load(card_, 12));
+        GpsTrackExporter& exporter = *host.pane->gpsTrackExporter();
+        QSignalSpy finished(&exporter, &GpsTrackExporter::finished);
+
+        // Nothing selected: the marked recording.
+        QCOMPARE(host.pane->ChosenRecordings().size(), 1ul);
+        QCOMPARE(host.pane->ChosenRecordings()[0].path, (card_ / entries_[0].path).string());
+        host.pane->list()->selectRow(5);
+        QTest::mouseClick(host.pane->list()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          host.RowCentre(1));
+        const std::vector<CRecordingInfo> chosen = host.pane->ChosenRecordings();
+        QCOMPARE(chosen.size(), 2ul);
+        QCOMPARE(chosen[0].path, (card_ / entries_[1].path).string());
+        QCOMPARE(chosen[1].path, (card_ / entries_[5].path).string());
+
+        const std::filesystem::path target = dir_.path() / "export" / "track.kml";
+        std::filesystem::create_directories(target.parent_path());
+        QVERIFY(exporter.Start(chosen, GpsTrackExporter::FormatOf(target), target));
+        QVERIFY(!exporter.Start(chosen, GpsTrackFormat::Gpx, target));  // one at a time
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, Timeout(10000));
+        QCOMPARE(finished[0][0].toBool(), true);
+        QFile kml(QString::fromStdString(target.string()));
+        QVERIFY(kml.open(QIODevice::ReadOnly));
+        const QByteArray document = kml.readAll();
+        QCOMPARE(document.count("<Placemark>"), 2);
+        const auto name = [&](int i) {
+            return QByteArray::fromStdString(
+                std::filesystem::path(entries_[static_cast<std::size_t>(i)].path).filename());
+        };
+        QVERIFY(document.indexOf(name(1)) >= 0 &&
+                document.indexOf(name(1)) < document.indexOf(name(5)));
+        QTRY_VERIFY_WITH_TIMEOUT(host.window.findChild<QMessageBox*>() != nullptr, Timeout(2000));
+        delete host.window.findChild<QMessageBox*>();
+
+        testsupport::ReadOnlyFolder locked(dir_.path() / "locked");
+        if (!locked.Effective()) {
+            QSKIP("this file system lets the test write into a read-only folder");
+        }
+        QVERIFY(exporter.Start(chosen, GpsTrackFormat::Csv, locked.path() / "track.csv"));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, Timeout(10000));
+        QCOMPARE(finished[1][0].toBool(), false);
+        QVERIFY(finished[1][1].toString().contains("track.csv"));
+        QVERIFY(std::filesystem::is_empty(locked.path()));
     }
 
     // Pictures of the pane in both languages, for a person to look at.
