@@ -30,7 +30,8 @@ namespace {
 constexpr int kLimitMs = 20000;
 
 bool ShowsAFrame(MplayerPreview& preview) {
-    const QImage picture = QGuiApplication::primaryScreen()->grabWindow(preview.winId()).toImage();
+    const QImage picture =
+        QGuiApplication::primaryScreen()->grabWindow(preview.surfaceId()).toImage();
     qsizetype lit = 0;
     for (int y = 0; y < picture.height(); y += 4) {
         for (int x = 0; x < picture.width(); x += 4) {
