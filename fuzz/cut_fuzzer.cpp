@@ -6,14 +6,10 @@
 
 #include "core/mp4/mp4fileparser.h"
 #include "core/mp4/timerangeextractor.h"
+#include "fuzzsupport.h"
 
-#include <signal.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -24,38 +20,11 @@
 
 namespace {
 
-void Check(bool condition) {
-    if (!condition) {
-        __builtin_trap();
-    }
-}
+using fuzzsupport::Check;
 
-constexpr std::string_view kSandboxPrefix = "korvane-cut-fuzz-";
-
-// A folder of this process's own, in shared memory where there is some, as every run creates
-// and removes files. libFuzzer ends without running exit handlers, so each process removes the
-// folders of processes that no longer run.
+// A folder of this process's own, as every run creates and removes files.
 const std::filesystem::path& Sandbox() {
-    static const std::filesystem::path folder = [] {
-        std::error_code error;
-        const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", error)
-                                               ? std::filesystem::path("/dev/shm")
-                                               : std::filesystem::temp_directory_path();
-        for (const auto& entry : std::filesystem::directory_iterator(base, error)) {
-            const std::string name = entry.path().filename().string();
-            if (name.starts_with(kSandboxPrefix)) {
-                const long pid = std::atol(name.c_str() + kSandboxPrefix.size());
-                if (pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
-                    std::filesystem::remove_all(entry.path(), error);
-                }
-            }
-        }
-        const std::filesystem::path own =
-            base / (std::string(kSandboxPrefix) + std::to_string(getpid()));
-        std::filesystem::remove_all(own, error);
-        Check(std::filesystem::create_directory(own, error));
-        return own;
-    }();
+    static const std::filesystem::path folder = fuzzsupport::MakeSandbox("korvane-cut-fuzz-");
     return folder;
 }
 

@@ -6,6 +6,7 @@
 #include "core/library/mp4fileloader.h"
 #include "core/mp4/metadatadecoder.h"
 #include "core/mp4/mp4fileparser.h"
+#include "fuzzsupport.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,11 +19,7 @@ namespace {
 constexpr std::string_view kTypes[] = {"moov", "trak", "tkhd", "mdia", "minf", "nmhd",
                                        "vmhd", "stbl", "stco", "stsz", "mdat", "free"};
 
-void Check(bool condition) {
-    if (!condition) {
-        __builtin_trap();
-    }
-}
+using fuzzsupport::Check;
 
 void CheckLevel(MP4FileParser& parser, const std::vector<FileNode>& nodes, std::int64_t start,
                 std::int64_t end) {

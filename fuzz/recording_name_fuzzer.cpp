@@ -4,6 +4,7 @@
 // kind, and the time written back in each of the recorder's name forms reads as the same time.
 
 #include "core/library/recordingscan.h"
+#include "fuzzsupport.h"
 
 #include <chrono>
 #include <cstddef>
@@ -14,11 +15,7 @@
 
 namespace {
 
-void Check(bool condition) {
-    if (!condition) {
-        __builtin_trap();
-    }
-}
+using fuzzsupport::Check;
 
 void CheckRealTime(const DateTime& time) {
     using namespace std::chrono;

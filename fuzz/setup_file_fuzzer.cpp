@@ -5,15 +5,11 @@
 
 #include "core/settings/tarsensetupdata.h"
 #include "fixedclock.h"
-
-#include <signal.h>
-#include <unistd.h>
+#include "fuzzsupport.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -22,11 +18,7 @@
 
 namespace {
 
-void Check(bool condition) {
-    if (!condition) {
-        __builtin_trap();
-    }
-}
+using fuzzsupport::Check;
 
 // A record with the defaults, copied for each input rather than built: building one looks up
 // the desktop folder on disk.
@@ -35,30 +27,13 @@ const CTarsenSetupData& Fresh() {
     return record;
 }
 
-constexpr std::string_view kSandboxPrefix = "korvane-setup-fuzz-";
-
-// A folder of this process's own, in shared memory where there is some, holding the setting
-// folder of a card. libFuzzer ends without running exit handlers, so each process removes the
-// folders of processes that no longer run.
+// A folder of this process's own holding the setting folder of a card.
 const std::filesystem::path& Sandbox() {
     static const std::filesystem::path folder = [] {
+        const std::filesystem::path own = fuzzsupport::MakeSandbox("korvane-setup-fuzz-");
         std::error_code error;
-        const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", error)
-                                               ? std::filesystem::path("/dev/shm")
-                                               : std::filesystem::temp_directory_path();
-        for (const auto& entry : std::filesystem::directory_iterator(base, error)) {
-            const std::string name = entry.path().filename().string();
-            if (name.starts_with(kSandboxPrefix)) {
-                const long pid = std::atol(name.c_str() + kSandboxPrefix.size());
-                if (pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
-                    std::filesystem::remove_all(entry.path(), error);
-                }
-            }
-        }
-        const std::filesystem::path own =
-            base / (std::string(kSandboxPrefix) + std::to_string(getpid()));
-        std::filesystem::remove_all(own, error);
-        Check(std::filesystem::create_directories(own / CTarsenSetupData::kFolderName, error));
+        fuzzsupport::Check(
+            std::filesystem::create_directory(own / CTarsenSetupData::kFolderName, error));
         return own;
     }();
     return folder;
