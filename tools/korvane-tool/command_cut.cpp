@@ -3,6 +3,7 @@
 #include "core/mp4/timerangeextractor.h"
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -41,13 +42,7 @@ std::optional<std::int64_t> ParseTime(std::string_view text) {
     return IsDigits(text) ? Number(text) : ParseSecondsText(text);
 }
 
-}  // namespace
-
-int RunCutCommand(const CommandArguments& arguments) {
-    if (WantsHelp(arguments)) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
+int RunCutCommand(const std::vector<std::string>& arguments) {
     if (arguments.size() != 4) {
         std::fprintf(stderr, "korvane-tool cut: give SRC START END DST\n\n%s", kUsage);
         return 1;
@@ -65,4 +60,14 @@ int RunCutCommand(const CommandArguments& arguments) {
     std::printf("Saved seconds %lld to %lld of %s as %s\n", static_cast<long long>(*start),
                 static_cast<long long>(*end), arguments[0].c_str(), arguments[3].c_str());
     return 0;
+}
+
+}  // namespace
+
+CommandDefinition DefineCutCommand(CLI::App& command) {
+    // The operands are checked by the runner, which answers a wrong count with status 1 as a
+    // cut that was not saved.
+    auto operands = std::make_shared<std::vector<std::string>>();
+    command.add_option("SRC START END DST", *operands);
+    return {kUsage, [operands] { return RunCutCommand(*operands); }};
 }

@@ -25,40 +25,23 @@ earlier file of that name); it is never one of the recordings.
 
 constexpr const char* kCommand = "gpx";
 
+// The command line as CLI11 leaves it; the runner checks the values.
 struct GpxOptions {
     std::string output;
     std::string zone;
-    GpsTrackFormat format = GpsTrackFormat::Gpx;
+    std::string format = "gpx";
     std::vector<std::string> files;
+    CLI::Option* zoneOption = nullptr;
 };
 
-// Fills `options` from the arguments; the complaint when they are wrong.
-std::string ParseOptions(const CommandArguments& arguments, GpxOptions& options) {
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        const bool takesValue = argument == "--output" || argument == "-o" ||
-                                argument == "--utc-offset" || argument == "--format";
-        if (takesValue && i + 1 == arguments.size()) {
-            return argument + " needs a value";
-        }
-        if (argument == "--output" || argument == "-o") {
-            options.output = arguments[++i];
-        } else if (argument == "--utc-offset") {
-            options.zone = arguments[++i];
-            if (options.zone.empty() || !IsGpsTrackUtcOffset(options.zone)) {
-                return "bad --utc-offset " + options.zone;
-            }
-        } else if (argument == "--format") {
-            const auto format = GpsTrackFormatFromName(arguments[++i]);
-            if (!format) {
-                return "bad --format " + arguments[i] + " (gpx, kml or csv)";
-            }
-            options.format = *format;
-        } else if (argument.starts_with("--")) {
-            return "unknown option " + argument;
-        } else {
-            options.files.push_back(argument);
-        }
+// The complaint about wrong values, or nothing.
+std::string CheckOptions(const GpxOptions& options) {
+    if (options.zoneOption->count() > 0 &&
+        (options.zone.empty() || !IsGpsTrackUtcOffset(options.zone))) {
+        return "bad --utc-offset " + options.zone;
+    }
+    if (!GpsTrackFormatFromName(options.format)) {
+        return "bad --format " + options.format + " (gpx, kml or csv)";
     }
     return options.files.empty() ? "give at least one FILE" : "";
 }
@@ -73,15 +56,8 @@ bool IsOneOf(const std::string& output, const std::vector<std::string>& files) {
     return false;
 }
 
-}  // namespace
-
-int RunGpxCommand(const CommandArguments& arguments) {
-    if (WantsHelp(arguments)) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
-    GpxOptions options;
-    if (const std::string complaint = ParseOptions(arguments, options); !complaint.empty()) {
+int RunGpxCommand(const GpxOptions& options) {
+    if (const std::string complaint = CheckOptions(options); !complaint.empty()) {
         return ReportFailure(kCommand, complaint, kUsage);
     }
     std::string error;
@@ -94,7 +70,8 @@ int RunGpxCommand(const CommandArguments& arguments) {
         }
         tracks.push_back(recordings.back().get());
     }
-    const std::string document = WriteGpsTracks(options.format, tracks, options.zone);
+    const std::string document =
+        WriteGpsTracks(*GpsTrackFormatFromName(options.format), tracks, options.zone);
     if (options.output.empty()) {
         std::fwrite(document.data(), 1, document.size(), stdout);
         return 0;
@@ -106,4 +83,15 @@ int RunGpxCommand(const CommandArguments& arguments) {
     // Written aside and renamed when complete: a failed write leaves any earlier file as it was.
     return ReplaceFileContents(options.output, document, error) ? 0
                                                                 : ReportFailure(kCommand, error);
+}
+
+}  // namespace
+
+CommandDefinition DefineGpxCommand(CLI::App& command) {
+    auto options = std::make_shared<GpxOptions>();
+    command.add_option("--format", options->format);
+    command.add_option("--output,-o", options->output);
+    options->zoneOption = command.add_option("--utc-offset", options->zone);
+    command.add_option("FILE", options->files);
+    return {kUsage, [options] { return RunGpxCommand(*options); }};
 }

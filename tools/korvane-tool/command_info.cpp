@@ -3,6 +3,7 @@
 #include "recordingfile.h"
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -15,18 +16,12 @@ durationSeconds, videoTrackCount, videoChunkCount, tagged (metadata layout), gps
 playback, values in g). A file the reader refuses gives a message and exit status 1.
 )";
 
-}  // namespace
-
-int RunInfoCommand(const CommandArguments& arguments) {
-    if (WantsHelp(arguments)) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
-    if (arguments.size() != 1) {
+int RunInfoCommand(const std::vector<std::string>& files) {
+    if (files.size() != 1) {
         return ReportFailure("info", "give exactly one FILE", kUsage);
     }
     std::string error;
-    const auto recording = LoadRecording(arguments.front(), error);
+    const auto recording = LoadRecording(files.front(), error);
     if (!recording) {
         return ReportFailure("info", error);
     }
@@ -65,4 +60,12 @@ int RunInfoCommand(const CommandArguments& arguments) {
     json.EndObject();
     std::fputs(json.str().c_str(), stdout);
     return 0;
+}
+
+}  // namespace
+
+CommandDefinition DefineInfoCommand(CLI::App& command) {
+    auto files = std::make_shared<std::vector<std::string>>();
+    command.add_option("FILE", *files);
+    return {kUsage, [files] { return RunInfoCommand(*files); }};
 }

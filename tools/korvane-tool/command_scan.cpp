@@ -5,6 +5,7 @@
 #include "jsonwriter.h"
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -17,13 +18,7 @@ of {index, date, time, type, path} in playlist order (oldest first). The loader'
 to standard error; the exit status is 1 when no recording results.
 )";
 
-}  // namespace
-
-int RunScanCommand(const CommandArguments& arguments) {
-    if (WantsHelp(arguments)) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
+int RunScanCommand(const std::vector<std::string>& arguments) {
     if (arguments.empty()) {
         return ReportFailure("scan", "give at least one PATH", kUsage);
     }
@@ -52,4 +47,12 @@ int RunScanCommand(const CommandArguments& arguments) {
     json.EndArray();
     std::fputs(json.str().c_str(), stdout);
     return recordings.empty() ? 1 : 0;
+}
+
+}  // namespace
+
+CommandDefinition DefineScanCommand(CLI::App& command) {
+    auto paths = std::make_shared<std::vector<std::string>>();
+    command.add_option("PATH", *paths);
+    return {kUsage, [paths] { return RunScanCommand(*paths); }};
 }

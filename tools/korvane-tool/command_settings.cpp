@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -158,40 +159,41 @@ std::string Apply(CTarsenSetupData& data, const std::string& assignment) {
     return "unknown field \"" + field + "\"";
 }
 
-}  // namespace
+// The command line as CLI11 leaves it; the runner checks the values.
+struct SettingsOptions {
+    std::vector<std::string> folders;
+    std::vector<std::string> assignments;
+    CLI::Option* setOption = nullptr;
+};
 
-int RunSettingsCommand(const CommandArguments& arguments) {
-    if (WantsHelp(arguments)) {
-        std::fputs(kUsage, stdout);
-        return 0;
+// The complaint about the command line's shape, or nothing.
+std::string CheckOptions(const SettingsOptions& options) {
+    if (options.folders.size() > 1) {
+        return "give one DIR";
     }
-    std::optional<std::string> folder;
-    CommandArguments assignments;
-    bool setting = false;
-    for (const std::string& argument : arguments) {
-        if (argument == "--set") {
-            setting = true;
-        } else if (setting) {
-            assignments.push_back(argument);
-        } else if (!folder) {
-            folder = argument;
-        } else {
-            return ReportFailure(kCommand, "give one DIR", kUsage);
-        }
+    if (options.folders.empty()) {
+        return "give the card's folder DIR";
     }
-    if (!folder) {
-        return ReportFailure(kCommand, "give the card's folder DIR", kUsage);
+    if (options.setOption->count() > 0 && options.assignments.empty()) {
+        return "--set needs at least one FIELD=VALUE";
     }
-    if (setting && assignments.empty()) {
-        return ReportFailure(kCommand, "--set needs at least one FIELD=VALUE", kUsage);
+    return {};
+}
+
+int RunSettingsCommand(const SettingsOptions& options) {
+    if (const std::string complaint = CheckOptions(options); !complaint.empty()) {
+        return ReportFailure(kCommand, complaint, kUsage);
     }
+    const std::string& folder = options.folders.front();
+    const std::vector<std::string>& assignments = options.assignments;
+    const bool setting = !assignments.empty();
     std::error_code folderError;
-    if (!std::filesystem::is_directory(*folder, folderError)) {
-        return ReportFailure(kCommand, *folder + " is not a folder");
+    if (!std::filesystem::is_directory(folder, folderError)) {
+        return ReportFailure(kCommand, folder + " is not a folder");
     }
 
     CTarsenSetupData data;
-    data.SetSettingFolder(*folder);
+    data.SetSettingFolder(folder);
     std::string error;
     if (!data.LoadFromFolder(error)) {
         return ReportFailure(kCommand, error);
@@ -207,4 +209,14 @@ int RunSettingsCommand(const CommandArguments& arguments) {
     }
     PrintSettings(data);
     return 0;
+}
+
+}  // namespace
+
+CommandDefinition DefineSettingsCommand(CLI::App& command) {
+    auto options = std::make_shared<SettingsOptions>();
+    command.add_option("DIR", options->folders);
+    // Every value after --set (up to the next option) is one FIELD=VALUE; --set may repeat.
+    options->setOption = command.add_option("--set", options->assignments)->expected(0, -1);
+    return {kUsage, [options] { return RunSettingsCommand(*options); }};
 }

@@ -1,23 +1,28 @@
 #pragma once
 
 // The subcommands of korvane-tool. Each lives in its own command_<name>.cpp and has one row in
-// the table of main.cpp. A command receives the arguments after its name, answers "--help"
-// itself, prints its result on standard output and its complaints on standard error, and
+// the table of main.cpp. A command declares its options and operands on the CLI11 subcommand it
+// is given, bound to state that its runner owns; main parses the command line (answering
+// "--help" with the command's usage text) and then calls the runner, which checks what CLI11
+// does not, prints its result on standard output and its complaints on standard error, and
 // returns the exit status: 0 done, 1 failed, 2 wrong use.
 
+#include <CLI/CLI.hpp>
+
+#include <functional>
 #include <string>
-#include <vector>
 
-using CommandArguments = std::vector<std::string>;
+struct CommandDefinition {
+    const char* usage;         // the text of "korvane-tool COMMAND --help"
+    std::function<int()> run;  // called once the command line has been parsed
+};
 
-int RunInfoCommand(const CommandArguments& arguments);
-int RunScanCommand(const CommandArguments& arguments);
-int RunGpxCommand(const CommandArguments& arguments);
-int RunSettingsCommand(const CommandArguments& arguments);
-int RunCutCommand(const CommandArguments& arguments);
+CommandDefinition DefineInfoCommand(CLI::App& command);
+CommandDefinition DefineScanCommand(CLI::App& command);
+CommandDefinition DefineGpxCommand(CLI::App& command);
+CommandDefinition DefineSettingsCommand(CLI::App& command);
+CommandDefinition DefineCutCommand(CLI::App& command);
 
-// For the commands: true when "--help" is among the arguments.
-bool WantsHelp(const CommandArguments& arguments);
 // Prints "korvane-tool <command>: <message>" and, for wrong use, the usage text; returns the
 // matching exit status (1, or 2 when `usage` is given).
 int ReportFailure(const char* command, const std::string& message, const char* usage = nullptr);

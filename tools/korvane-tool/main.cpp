@@ -3,9 +3,11 @@
 #include "commands.h"
 #include "core/base/utf8text.h"
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,17 +16,18 @@ namespace {
 struct Command {
     std::string_view name;
     std::string_view summary;
-    int (*run)(const CommandArguments& arguments);
+    CommandDefinition (*define)(CLI::App& command);
 };
 
 // One row per subcommand.
 constexpr Command kCommands[] = {
-    {"info", "print a recording's metadata (GPS, G-sensor) as JSON", RunInfoCommand},
-    {"scan", "list the recordings found in folders and files as JSON", RunScanCommand},
-    {"gpx", "write recordings' GPS tracks as GPX 1.1, KML or CSV", RunGpxCommand},
-    {"settings", "print or change the recorder settings on a card", RunSettingsCommand},
-    {"cut", "save a time range of a recording as a new MP4 file", RunCutCommand},
+    {"info", "print a recording's metadata (GPS, G-sensor) as JSON", DefineInfoCommand},
+    {"scan", "list the recordings found in folders and files as JSON", DefineScanCommand},
+    {"gpx", "write recordings' GPS tracks as GPX 1.1, KML or CSV", DefineGpxCommand},
+    {"settings", "print or change the recorder settings on a card", DefineSettingsCommand},
+    {"cut", "save a time range of a recording as a new MP4 file", DefineCutCommand},
 };
+constexpr std::size_t kCommandCount = std::size(kCommands);
 
 void PrintUsage(std::FILE* out) {
     std::fputs("Usage: korvane-tool COMMAND [ARGUMENTS...]\n\nCommands:\n", out);
@@ -51,16 +54,73 @@ int CheckStandardOutput(std::string_view command, int status) {
     return status == 0 ? 1 : status;
 }
 
-}  // namespace
-
-bool WantsHelp(const CommandArguments& arguments) {
-    for (const std::string& argument : arguments) {
-        if (argument == "--help") {
-            return true;
+// The command line of one run: the subcommands declared on CLI11, with their definitions.
+class CommandLine {
+public:
+    CommandLine() {
+        app_.set_help_flag("--help");
+        app_.add_subcommand("help")->group("");  // "korvane-tool help" is "--help"
+        for (std::size_t i = 0; i < kCommandCount; ++i) {
+            commands_[i] = app_.add_subcommand(std::string(kCommands[i].name));
+            commands_[i]->set_help_flag("--help");
+            definitions_[i] = kCommands[i].define(*commands_[i]);
         }
     }
-    return false;
-}
+
+    int Run(int argc, char** argv) {
+        if (argc < 2) {
+            PrintUsage(stderr);
+            return 2;
+        }
+        try {
+            app_.parse(argc, argv);
+        } catch (const CLI::CallForHelp&) {
+            const auto command = Parsed();
+            if (!command) {
+                PrintUsage(stdout);
+                return CheckStandardOutput("help", 0);
+            }
+            std::fputs(definitions_[*command].usage, stdout);
+            return CheckStandardOutput(kCommands[*command].name, 0);
+        } catch (const CLI::ParseError& error) {
+            return WrongUse(argv[1], error.what());
+        }
+        const auto command = Parsed();
+        if (!command) {
+            PrintUsage(stdout);
+            return CheckStandardOutput("help", 0);
+        }
+        return CheckStandardOutput(kCommands[*command].name, definitions_[*command].run());
+    }
+
+private:
+    // The subcommand the command line named, if any.
+    std::optional<std::size_t> Parsed() const {
+        for (std::size_t i = 0; i < kCommandCount; ++i) {
+            if (commands_[i]->parsed()) {
+                return i;
+            }
+        }
+        return std::nullopt;
+    }
+
+    int WrongUse(std::string_view name, const std::string& message) const {
+        if (const auto command = Parsed()) {
+            return ReportFailure(std::string(kCommands[*command].name).c_str(), message,
+                                 definitions_[*command].usage);
+        }
+        std::fprintf(stderr, "korvane-tool: unknown command \"%s\"\n\n",
+                     utf8text::Printable(name).c_str());
+        PrintUsage(stderr);
+        return 2;
+    }
+
+    CLI::App app_{"korvane-tool"};
+    std::array<CLI::App*, kCommandCount> commands_{};
+    std::array<CommandDefinition, kCommandCount> definitions_{};
+};
+
+}  // namespace
 
 int ReportFailure(const char* command, const std::string& message, const char* usage) {
     // Messages quote names and bytes from files: nothing in them may steer the terminal.
@@ -73,22 +133,5 @@ int ReportFailure(const char* command, const std::string& message, const char* u
 }
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        PrintUsage(stderr);
-        return 2;
-    }
-    const std::string_view name = argv[1];
-    if (name == "--help" || name == "help") {
-        PrintUsage(stdout);
-        return CheckStandardOutput("help", 0);
-    }
-    for (const Command& command : kCommands) {
-        if (command.name == name) {
-            return CheckStandardOutput(name, command.run(CommandArguments(argv + 2, argv + argc)));
-        }
-    }
-    std::fprintf(stderr, "korvane-tool: unknown command \"%s\"\n\n",
-                 utf8text::Printable(name).c_str());
-    PrintUsage(stderr);
-    return 2;
+    return CommandLine().Run(argc, argv);
 }

@@ -201,7 +201,8 @@ TEST_F(GpsTrackCommand, WrongUseIsRefused) {
     const std::pair<std::string, const char*> cases[] = {
         {"--format shp " + recording, "bad --format shp"},
         {"--utc-offset +15:00 " + recording, "bad --utc-offset +15:00"},
-        {"--format", "--format needs a value"},
+        {"--format", "gpx: --format"},
+        {"--bogus " + recording, "gpx: The following argument was not expected: --bogus"},
         {"--format kml", "give at least one FILE"},
     };
     for (const auto& [arguments, message] : cases) {
