@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 
 namespace {
 
@@ -54,15 +53,6 @@ bool IsGpsTrackUtcOffset(std::string_view text) {
     return text.size() == 6 && (text[0] == '+' || text[0] == '-') && digit(1) && digit(2) &&
            text[3] == ':' && digit(4) && digit(5) && (text[1] - '0') * 10 + (text[2] - '0') <= 14 &&
            text[4] < '6';
-}
-
-bool IsGpsFix(const GpsSample& sample) {
-    const double latitude = sample.latitude;
-    const double longitude = sample.longitude;
-    const bool inRange = std::fabs(latitude) <= 90.0 && std::fabs(longitude) <= 180.0;
-    const bool unfilled = latitude == -1.0 && longitude == -1.0;
-    const bool noFix = latitude == 0.0 && longitude == 0.0;
-    return inRange && !unfilled && !noFix;  // false for not-a-number too
 }
 
 std::string WriteGpsTracks(GpsTrackFormat format,

@@ -21,11 +21,6 @@ std::string_view GpsTrackExtension(GpsTrackFormat format);
 // True for "" (no zone) and for "+HH:MM" or "-HH:MM" with hours up to 14.
 bool IsGpsTrackUtcOffset(std::string_view text);
 
-// Whether a GPS sample holds a position: finite, within the earth's ranges, and neither the
-// decoder's unfilled value (-1, -1) nor the recorder's no-fix value (0, 0). Only these samples
-// become points of a track.
-bool IsGpsFix(const GpsSample& sample);
-
 // One document with one track per recording, in the given order (none may be null):
 // GPX 1.1 with the speed in Garmin's TrackPointExtension (metres per second), KML 2.2 with a
 // timed gx:Track per recording, or CSV with a header row and one row per fix. The recorder keeps

@@ -20,7 +20,7 @@ std::vector<TrackPoint> TrackPoints(const CRecordingInfo& recording) {
     std::vector<TrackPoint> points;
     for (std::size_t k = 0; k < recording.gpsSamples.size(); ++k) {
         const GpsSample& fix = recording.gpsSamples[k];
-        if (!IsGpsFix(fix)) {
+        if (!fix.IsFix()) {
             continue;
         }
         points.push_back({fix.latitude, fix.longitude, fix.speedKmh,

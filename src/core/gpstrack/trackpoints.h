@@ -19,8 +19,9 @@ struct TrackPoint {
     std::int64_t offsetMs = 0;  // after the recording's start
 };
 
-// The fixes of `recording` that are positions (IsGpsFix), each at its time within the recording.
-// Tagged recordings may hold several fixes a second (a whole number of them); others one.
+// The fixes of `recording` that are positions (GpsSample::IsFix), each at its time within the
+// recording. Tagged recordings may hold several fixes a second (a whole number of them); others
+// one.
 std::vector<TrackPoint> TrackPoints(const CRecordingInfo& recording);
 
 // The ISO 8601 time `milliseconds` after `start`, with `zone` appended ("" for none);

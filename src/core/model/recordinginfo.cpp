@@ -5,6 +5,13 @@
 #include <cmath>
 #include <cstdio>
 
+bool GpsSample::IsGpsFix(double latitude, double longitude) {
+    const bool inRange = std::fabs(latitude) <= 90.0 && std::fabs(longitude) <= 180.0;
+    const bool unfilled = latitude == -1.0 && longitude == -1.0;
+    const bool noFix = latitude == 0.0 && longitude == 0.0;
+    return inRange && !unfilled && !noFix;  // false for not-a-number too
+}
+
 namespace {
 
 // The string table numbers of the type texts; ParkingMotion has a Korean text only.

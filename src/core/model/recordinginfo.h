@@ -32,6 +32,12 @@ struct GpsSample {
     double latitude = -1.0;
     double longitude = -1.0;
     double speedKmh = -1.0;
+
+    // Whether the sample holds a position: finite, within the earth's ranges, and neither the
+    // decoder's unfilled value (-1, -1) nor the recorder's no-fix value (0, 0). Only such
+    // samples are drawn on the map or become points of an exported track.
+    bool IsFix() const { return IsGpsFix(latitude, longitude); }
+    static bool IsGpsFix(double latitude, double longitude);
 };
 
 // One acceleration sample in g. x, y, z are the values shown and drawn; the second triple is

@@ -107,7 +107,8 @@ GpsTrackExporter::Outcome GpsTrackExporter::Write(std::vector<CRecordingInfo>& r
             outcome.skipped.push_back(recording.fileName + ": " + loader.LastError());
             continue;
         }
-        if (std::none_of(recording.gpsSamples.begin(), recording.gpsSamples.end(), IsGpsFix)) {
+        if (std::none_of(recording.gpsSamples.begin(), recording.gpsSamples.end(),
+                         [](const GpsSample& sample) { return sample.IsFix(); })) {
             ++outcome.withoutFixes;
         }
         tracks.push_back(&recording);

@@ -1,6 +1,7 @@
 #include "gui/panes/mapbrowser.h"
 
 #include "core/base/logwriter.h"
+#include "core/model/recordinginfo.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -98,7 +99,7 @@ QString MapBrowser::LocationName() const {
 }
 
 void MapBrowser::PositionChange(double latitude, double longitude) {
-    if (!IsFix(latitude, longitude)) {
+    if (!GpsSample::IsGpsFix(latitude, longitude)) {
         return;
     }
     Call(QString("positionChange(%1, %2)").arg(Number(latitude), Number(longitude)),
@@ -108,7 +109,7 @@ void MapBrowser::PositionChange(double latitude, double longitude) {
 void MapBrowser::ShowRoute(const std::vector<RoutePoint>& route) {
     QJsonArray points;
     for (const RoutePoint& point : route) {
-        if (IsFix(point.latitude, point.longitude)) {
+        if (GpsSample::IsGpsFix(point.latitude, point.longitude)) {
             const double speed = std::isfinite(point.speedKmh) ? point.speedKmh : 0.0;
             points.append(QJsonArray{point.latitude, point.longitude, speed});
         }

@@ -117,7 +117,8 @@ TEST(GpsRoute, OnlyPositionsReachTheMap) {
     CRecordingInfo recording({}, RecordingType::Always, "/card/REC.mp4", "REC.mp4");
     std::size_t fixes = 0;
     for (const auto& c : cases) {
-        EXPECT_EQ(IsFix(c.latitude, c.longitude), c.fix) << c.latitude << ", " << c.longitude;
+        EXPECT_EQ(GpsSample::IsGpsFix(c.latitude, c.longitude), c.fix)
+            << c.latitude << ", " << c.longitude;
         recording.gpsSamples.push_back({c.latitude, c.longitude, fixes % 2 ? -5.0 : kNaN});
         fixes += c.fix ? 1 : 0;
     }
