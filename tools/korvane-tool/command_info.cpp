@@ -1,5 +1,5 @@
 #include "commands.h"
-#include "jsonwriter.h"
+#include "jsonoutput.h"
 #include "recordingfile.h"
 
 #include <cstdio>
@@ -26,39 +26,26 @@ int RunInfoCommand(const std::vector<std::string>& files) {
         return ReportFailure("info", error);
     }
 
-    JsonWriter json;
-    json.BeginObject();
-    json.Member("fileName", recording->fileName);
-    json.Member("type", recording->GetEnglishTypeText());
-    json.Member("createdTime", FormatDateTime(recording->createdTime));
-    json.Member("durationSeconds", recording->durationSeconds);
-    json.Member("videoTrackCount", recording->videoTrackCount);
-    json.Member("videoChunkCount", recording->videoChunkCount);
-    json.Member("tagged", recording->tagged);
-    json.Key("gps");
-    json.BeginArray();
+    JsonDocument document;
+    document["fileName"] = recording->fileName;
+    document["type"] = recording->GetEnglishTypeText();
+    document["createdTime"] = FormatDateTime(recording->createdTime);
+    document["durationSeconds"] = recording->durationSeconds;
+    document["videoTrackCount"] = recording->videoTrackCount;
+    document["videoChunkCount"] = recording->videoChunkCount;
+    document["tagged"] = recording->tagged;
+    JsonDocument& gps = document["gps"] = JsonDocument::array();
     for (const GpsSample& fix : recording->gpsSamples) {
-        json.BeginObject(true);
-        json.Member("latitude", fix.latitude);
-        json.Member("longitude", fix.longitude);
-        json.Member("speedKmh", fix.speedKmh);
-        json.EndObject();
+        gps.push_back(
+            {{"latitude", fix.latitude}, {"longitude", fix.longitude}, {"speedKmh", fix.speedKmh}});
     }
-    json.EndArray();
-    json.Key("gsensor");
-    json.BeginArray();
+    JsonDocument& gsensor = document["gsensor"] = JsonDocument::array();
     for (std::size_t i = 0; i < recording->gSensorSamples.size(); ++i) {
         const GSensorSample& sample = recording->gSensorSamples[i];
-        json.BeginObject(true);
-        json.Member("time", i < recording->gSensorTimes.size() ? recording->gSensorTimes[i] : 0.0);
-        json.Member("x", sample.x);
-        json.Member("y", sample.y);
-        json.Member("z", sample.z);
-        json.EndObject();
+        const double time = i < recording->gSensorTimes.size() ? recording->gSensorTimes[i] : 0.0;
+        gsensor.push_back({{"time", time}, {"x", sample.x}, {"y", sample.y}, {"z", sample.z}});
     }
-    json.EndArray();
-    json.EndObject();
-    std::fputs(json.str().c_str(), stdout);
+    std::fputs(FormatJson(document).c_str(), stdout);
     return 0;
 }
 

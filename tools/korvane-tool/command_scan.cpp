@@ -2,7 +2,7 @@
 #include "core/base/usertexts.h"
 #include "core/library/mp4fileloader.h"
 #include "core/library/recordingscan.h"
-#include "jsonwriter.h"
+#include "jsonoutput.h"
 
 #include <cstdio>
 #include <memory>
@@ -33,19 +33,15 @@ int RunScanCommand(const std::vector<std::string>& arguments) {
     });
     const RecordingList recordings = loader.LoadFiles(folders, files);
 
-    JsonWriter json;
-    json.BeginArray();
+    JsonDocument document = JsonDocument::array();
     for (const auto& recording : recordings) {
-        json.BeginObject(true);
-        json.Member("index", recording->listIndex);
-        json.Member("date", recording->dateText);
-        json.Member("time", recording->timeText);
-        json.Member("type", recording->GetEnglishTypeText());
-        json.Member("path", recording->path);
-        json.EndObject();
+        document.push_back({{"index", recording->listIndex},
+                            {"date", recording->dateText},
+                            {"time", recording->timeText},
+                            {"type", recording->GetEnglishTypeText()},
+                            {"path", recording->path}});
     }
-    json.EndArray();
-    std::fputs(json.str().c_str(), stdout);
+    std::fputs(FormatJson(document).c_str(), stdout);
     return recordings.empty() ? 1 : 0;
 }
 

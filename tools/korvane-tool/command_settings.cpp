@@ -1,6 +1,6 @@
 #include "commands.h"
 #include "core/settings/tarsensetupdata.h"
-#include "jsonwriter.h"
+#include "jsonoutput.h"
 
 #include <algorithm>
 #include <charconv>
@@ -33,23 +33,22 @@ with exit status 2, and the card is left as it was.
 constexpr const char* kCommand = "settings";
 
 void PrintSettings(const CTarsenSetupData& data) {
-    JsonWriter json;
-    json.BeginObject();
-    json.Member("videoQuality", data.videoQuality());
-    json.Member("frameRate", data.frameRate());
-    json.Member("shockSensitivity", data.shockSensitivity());
-    json.Member("soundVolume", data.soundVolume());
-    json.Member("parkingWatch", data.parkingWatch());
-    json.Member("year", data.year());
-    json.Member("month", data.month());
-    json.Member("day", data.day());
-    json.Member("hour", data.hour());
-    json.Member("minute", data.minute());
-    json.Member("second", data.second());
-    json.Member("voiceRecord", data.voiceRecord());
-    json.Member("gmtOffset", data.gmtOffset());
-    json.EndObject();
-    std::fputs(json.str().c_str(), stdout);
+    const JsonDocument document = {
+        {"videoQuality", data.videoQuality()},
+        {"frameRate", data.frameRate()},
+        {"shockSensitivity", data.shockSensitivity()},
+        {"soundVolume", data.soundVolume()},
+        {"parkingWatch", data.parkingWatch()},
+        {"year", data.year()},
+        {"month", data.month()},
+        {"day", data.day()},
+        {"hour", data.hour()},
+        {"minute", data.minute()},
+        {"second", data.second()},
+        {"voiceRecord", data.voiceRecord()},
+        {"gmtOffset", data.gmtOffset()},
+    };
+    std::fputs(FormatJson(document).c_str(), stdout);
 }
 
 std::optional<std::int32_t> ParseInteger(const std::string& text) {

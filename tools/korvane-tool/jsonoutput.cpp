@@ -1,0 +1,5 @@
+#include "jsonoutput.h"
+
+std::string FormatJson(const JsonDocument& document) {
+    return document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
