@@ -37,6 +37,7 @@ GpsTrackExporter::~GpsTrackExporter() {
     if (worker_ != nullptr) {
         worker_->wait();
         delete worker_;
+        QApplication::restoreOverrideCursor();  // its report, which would restore it, never runs
     }
 }
 
