@@ -72,7 +72,8 @@ void GpsTrackExporter::Export(std::vector<CRecordingInfo> recordings) {
         target += "." + filter.section('.', 1).section(')', 0, 0).toStdString();
     }
     lastFolder_ = PathText(target.parent_path());
-    Start(std::move(recordings), FormatOf(target), std::move(target));
+    const GpsTrackFormat format = FormatOf(target);
+    Start(std::move(recordings), format, std::move(target));
 }
 
 bool GpsTrackExporter::Start(std::vector<CRecordingInfo> recordings, GpsTrackFormat format,
