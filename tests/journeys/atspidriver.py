@@ -97,6 +97,15 @@ def set_text(node, text):
     node.queryEditableText().setTextContents(text)
 
 
+def editable_field(root):
+    """The first showing editable text field below root (a save dialog's file name)."""
+    for node in descendants(root):
+        if node.getRoleName() == "text" and showing(node) and \
+                node.getState().contains(pyatspi.STATE_EDITABLE):
+            return node
+    return None
+
+
 def set_value(node, value):
     """Sets a slider's value the way an assistive tool does."""
     node.queryValue().currentValue = value

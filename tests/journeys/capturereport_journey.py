@@ -93,7 +93,7 @@ class Journey(mainwindow_journey.Journey):
         target = os.path.join(self.work, "report-%s.pdf" % self.language)
         drive.press(drive.wait_find(preview, "push button", self.texts["save_pdf"]))
         dialog = drive.top_level(app, "dialog", self.texts["save_title"])
-        name = drive.wait_for("the file name field", lambda: self.file_name_field(dialog))
+        name = drive.wait_for("the file name field", lambda: drive.editable_field(dialog))
         name.queryEditableText().setTextContents(target)
         self.picture("save-dialog")
         drive.press(drive.wait_find(dialog, "push button", self.texts["save"]))
@@ -127,15 +127,6 @@ class Journey(mainwindow_journey.Journey):
         """The No of the box that tells a saved capture, or the OK of one that tells a failure."""
         return drive.find(app, "push button", self.texts["no"]) or \
             drive.find(app, "push button", self.texts["ok"])
-
-    @staticmethod
-    def file_name_field(dialog):
-        """The save dialog's one editable field: the file name."""
-        for node in drive.descendants(dialog):
-            if node.getRoleName() == "text" and drive.showing(node) and \
-                    node.getState().contains(pyatspi.STATE_EDITABLE):
-                return node
-        return None
 
     def check_pdf(self, path):
         pages = [subprocess.run(["pdftotext", "-layout", "-f", str(page), "-l", str(page), path,

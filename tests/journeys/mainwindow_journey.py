@@ -27,7 +27,7 @@ TEXTS = {
            "video_capture": "Video Capture", "recording_video": "Recording Video",
            "start_time": "Start Time", "end_time": "End Time",
            "select_folder": "Select a Folder.", "map": "Map", "list": "Video List",
-           "event": "Event"},
+           "event": "Event", "export": "Export GPS Track"},
     "ko": {"about": "정보", "settings": "환경설정", "settings_title": "환경설정",
            "cancel": "나가기", "ok": "확인", "open": "열기", "open_cancel": "취소",
            "all": "모두", "current_time": "현재 시간", "rate": "재생 배속", "graph": "충격 센서",
@@ -35,7 +35,7 @@ TEXTS = {
            "video_capture": "영상저장", "recording_video": "영상 저장",
            "start_time": "시작 시간", "end_time": "종료 시간",
            "select_folder": "폴더를 선택해주십시오.", "map": "지도", "list": "영상 목록",
-           "event": "이벤트"},
+           "event": "이벤트", "export": "GPS 경로 내보내기"},
 }
 
 
@@ -252,6 +252,30 @@ class Journey:
         clock = drive.find_described(window, "label", self.texts["current_time"])
         drive.wait_for("the event recording to play", lambda: clock.name <= "00:00:02")
         self.picture("list-event")
+
+        # Its GPS track exported through the list's menu, the last entry (Qt keeps pop-up
+        # menus out of the accessibility tree, so the keyboard chooses it).
+        subprocess.run(["xdotool", "mousemove", str(x + width // 2), str(y + height // 2),
+                        "click", "3"], check=True)
+        subprocess.run(["xdotool", "sleep", "0.5", "key", "Up", "Return"], check=True)
+        app = drive.application(os.path.basename(self.viewer))
+        dialog = drive.top_level(app, "dialog", self.texts["export"])
+        target = os.path.join(self.work, "event-track.kml")
+        drive.set_text(drive.wait_for("the file name field", lambda: drive.editable_field(dialog)),
+                       target)
+        drive.press(drive.wait_for("the Save button", lambda: drive.default_button(dialog)))
+        drive.wait_for("the exported track", lambda: os.path.exists(target))
+        self.expect_log("[GpsTrackExporter]\t[Report]\tGPS track export end")
+        with open(target, encoding="utf-8") as track:
+            if track.read().count("<Placemark>") != 1:
+                raise drive.JourneyError("the exported track is not one KML placemark: %s" % open(target).read()[:600])
+        told = drive.wait_for("the message telling the export", lambda: next(
+            (child for child in (app.getChildAtIndex(i) for i in range(app.childCount))
+             if child is not None and child.getRoleName() in ("dialog", "alert")
+             and drive.showing(child) and drive.find(child, "label") is not None
+             and target in " ".join(node.name for node in drive.descendants(child))), None))
+        self.picture("exported")
+        drive.press(drive.wait_for("its OK", lambda: drive.default_button(told)))
 
 
 def table_rows(table):
