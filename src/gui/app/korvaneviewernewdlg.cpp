@@ -1,12 +1,12 @@
 #include "gui/app/korvaneviewernewdlg.h"
 
 #include "core/base/logwriter.h"
-#include "core/base/usertexts.h"
 #include "core/bus/viewercontext.h"
 #include "core/platform/systeminfo.h"
 #include "gui/app/mappicture.h"
 #include "gui/base/accessiblerole.h"
 #include "gui/base/guithread.h"
+#include "gui/base/uitext.h"
 #include "gui/panes/cvideoplayerpane.h"
 #include "gui/panes/gpsmapcontrol.h"
 #include "gui/panes/videolistcontrol.h"
@@ -23,11 +23,9 @@
 
 namespace {
 
-constexpr const char* kClassName = "CKorvaneViewerNewDlg";
+using uitext::Text;
 
-QString Text(std::int32_t id) {
-    return QString::fromStdString(usertexts::Text(id));
-}
+constexpr const char* kClassName = "CKorvaneViewerNewDlg";
 
 }  // namespace
 

@@ -1,12 +1,12 @@
 // The commands of the main window: keys, the "&File" menu, opening and dropping recordings, and
 // the Settings and About dialogs. Everything here runs on the GUI thread.
 #include "core/base/logwriter.h"
-#include "core/base/usertexts.h"
 #include "core/bus/viewercontext.h"
 #include "core/library/recordingscan.h"
 #include "core/model/recordinginfo.h"
 #include "gui/app/korvaneviewernewdlg.h"
 #include "gui/app/recordingloadjob.h"
+#include "gui/base/uitext.h"
 #include "gui/dialogs/cabout.h"
 #include "gui/dialogs/cseldialog.h"
 #include "gui/dialogs/csetupcontroller.h"
@@ -29,11 +29,9 @@
 
 namespace {
 
-constexpr const char* kClassName = "CKorvaneViewerNewDlg";
+using uitext::Text;
 
-QString Text(std::int32_t id) {
-    return QString::fromStdString(usertexts::Text(id));
-}
+constexpr const char* kClassName = "CKorvaneViewerNewDlg";
 
 std::string LocalPath(const QString& path) {
     return QFile::encodeName(path).toStdString();

@@ -1,10 +1,12 @@
 #include "gui/app/viewercommands.h"
 
-#include "core/base/usertexts.h"
+#include "gui/base/uitext.h"
 
 #include <QMenu>
 
 namespace {
+
+using uitext::Pick;
 
 struct KeyBinding {
     int key;
@@ -41,10 +43,6 @@ struct MenuEntry {
     ViewerCommand command;
 };
 
-QString Pick(const char* english, const char* korean) {
-    return QString::fromStdString(usertexts::Pick(english, korean));
-}
-
 void AddEntries(QMenu* menu, std::initializer_list<MenuEntry> entries,
                 const std::function<void(ViewerCommand)>& run) {
     for (const MenuEntry& entry : entries) {
@@ -56,7 +54,7 @@ void AddEntries(QMenu* menu, std::initializer_list<MenuEntry> entries,
 }
 
 QMenu* AddSubmenu(QMenu* menu, std::int32_t titleId) {
-    return menu->addMenu(QString::fromStdString(usertexts::Text(titleId)));
+    return menu->addMenu(uitext::Text(titleId));
 }
 
 }  // namespace

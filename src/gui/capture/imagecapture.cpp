@@ -1,9 +1,9 @@
 #include "gui/capture/imagecapture.h"
 
-#include "core/base/usertexts.h"
 #include "core/bus/viewercontext.h"
 #include "core/capture/capturenames.h"
 #include "core/engine/snapshotpath.h"
+#include "gui/base/uitext.h"
 
 #include <QFile>
 #include <QMessageBox>
@@ -18,9 +18,7 @@
 
 namespace {
 
-QString Pick(const char* english, const char* korean) {
-    return QString::fromStdString(usertexts::Pick(english, korean));
-}
+using uitext::Pick;
 
 QString FromLocal(const std::string& path) {
     return QFile::decodeName(QByteArray::fromStdString(path));
@@ -112,7 +110,7 @@ void ImageCapture::Conclude(const QString& requested, const QStringList& files,
 void ImageCapture::AskToOpenFolder(const QString& requested) {
     // The path, then the question on a line of its own.
     auto* box = new QMessageBox(QMessageBox::Question, window_->windowTitle(),
-                                requested + '\n' + QString::fromStdString(usertexts::Text(255)),
+                                requested + '\n' + uitext::Text(255),
                                 QMessageBox::Yes | QMessageBox::No, window_);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setObjectName("captureSavedBox");
@@ -135,7 +133,7 @@ void ImageCapture::Tell(const QString& text) {
                                 window_);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setObjectName("captureFailedBox");
-    box->button(QMessageBox::Ok)->setText(QString::fromStdString(usertexts::Text(290)));
+    box->button(QMessageBox::Ok)->setText(uitext::Text(290));
     connect(box, &QMessageBox::finished, this, &ImageCapture::Finish);
     box->open();
 }

@@ -1,6 +1,6 @@
 #include "gui/dialogs/cabout.h"
 
-#include "core/base/usertexts.h"
+#include "gui/base/uitext.h"
 #include "gui/skin/resourcemanager.h"
 #include "gui/skin/skincolors.h"
 #include "gui/widgets/cmybitmapbutton.h"
@@ -39,7 +39,7 @@ QLabel* AddLabel(QWidget* parent, const QString& text, const QRect& place) {
 
 CAbout::CAbout(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setObjectName("aboutBox");
-    setWindowTitle(QString::fromStdString(usertexts::Text(222)));
+    setWindowTitle(uitext::Text(222));
     setFixedSize(kSize);
     strip_ = ResourceManager::Instance().LoadBitmap(kStripBitmap);
 
@@ -49,7 +49,7 @@ CAbout::CAbout(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWind
 
     okButton_ = new CMyBitmapButton(this);
     okButton_->setObjectName("okButton");
-    okButton_->setText(QString::fromStdString(usertexts::Pick("OK", "확인")));
+    okButton_->setText(uitext::Pick("OK", "확인"));
     okButton_->setFont(BoxFont(font()));
     okButton_->setGeometry(190, 120, 60, 25);
     okButton_->LoadBitmaps(kOkNormal, kOkSelected, kOkNormal, kOkNormal);

@@ -1,19 +1,13 @@
 #include "gui/dialogs/cloadingdlg.h"
 
-#include "core/base/usertexts.h"
+#include "gui/base/uitext.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
-namespace {
-
-QString Pick(const char* english, const char* korean) {
-    return QString::fromStdString(usertexts::Pick(english, korean));
-}
-
-}  // namespace
+using uitext::Pick;
 
 CLoadingDlg::CLoadingDlg(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {

@@ -1,9 +1,9 @@
 #include "gui/dialogs/csavevideodialog.h"
 
 #include "core/base/logwriter.h"
-#include "core/base/usertexts.h"
 #include "core/model/durationtext.h"
 #include "core/model/recordinginfo.h"
+#include "gui/base/uitext.h"
 #include "gui/dialogs/mplayerpreview.h"
 
 #include <QGridLayout>
@@ -19,13 +19,11 @@
 
 namespace {
 
+using uitext::Pick;
+
 constexpr const char* kClassName = "CSaveVideoDialog";
 // Beyond any folder a user keeps; the search for a free name ends there.
 constexpr int kMaxCopyNumber = 100000;
-
-QString Tr(const char* english, const char* korean) {
-    return QString::fromStdString(usertexts::Pick(english, korean));
-}
 
 QString TimeText(std::int64_t seconds) {
     return QString::fromStdString(FormatSeconds(seconds));
@@ -70,7 +68,7 @@ CSaveVideoDialog::CSaveVideoDialog(const CRecordingInfo& recording,
       startFolder_(std::move(startFolder)),
       prompt_(std::move(prompt)) {
     setModal(true);
-    setWindowTitle(Tr("Recording Video", "영상 저장"));
+    setWindowTitle(Pick("Recording Video", "영상 저장"));
     BuildControls();
     choice_.startSeconds = 0;
     choice_.endSeconds = std::max(recording_.durationSeconds, 0);
@@ -87,13 +85,13 @@ void CSaveVideoDialog::BuildControls() {
     const int duration = std::max(recording_.durationSeconds, 0);
     startPreview_ = Named(new MplayerPreview, "startPreview");
     endPreview_ = Named(new MplayerPreview, "endPreview");
-    startSlider_ = TimeSlider(duration, 0, Tr("Start Time", "시작 시간"), "startSlider");
-    endSlider_ = TimeSlider(duration, duration, Tr("End Time", "종료 시간"), "endSlider");
+    startSlider_ = TimeSlider(duration, 0, Pick("Start Time", "시작 시간"), "startSlider");
+    endSlider_ = TimeSlider(duration, duration, Pick("End Time", "종료 시간"), "endSlider");
     startTimeLabel_ = Named(new QLabel, "startTimeLabel");
     endTimeLabel_ = Named(new QLabel, "endTimeLabel");
     recordingTimeLabel_ = Named(new QLabel, "recordingTimeLabel");
-    okButton_ = Named(new QPushButton(QString::fromStdString(usertexts::Text(290))), "okButton");
-    cancelButton_ = Named(new QPushButton(Tr("Cancel", "취소")), "cancelButton");
+    okButton_ = Named(new QPushButton(uitext::Text(290)), "okButton");
+    cancelButton_ = Named(new QPushButton(Pick("Cancel", "취소")), "cancelButton");
     okButton_->setDefault(true);
 
     auto* grid = new QGridLayout;
@@ -102,19 +100,19 @@ void CSaveVideoDialog::BuildControls() {
     grid->addWidget(endPreview_, 0, 1);
     grid->addWidget(startSlider_, 1, 0);
     grid->addWidget(endSlider_, 1, 1);
-    grid->addLayout(TimeRow(Tr("Start Time", "시작 시간"), startTimeLabel_, startSlider_), 2, 0);
-    grid->addLayout(TimeRow(Tr("End Time", "종료 시간"), endTimeLabel_, endSlider_), 2, 1);
+    grid->addLayout(TimeRow(Pick("Start Time", "시작 시간"), startTimeLabel_, startSlider_), 2, 0);
+    grid->addLayout(TimeRow(Pick("End Time", "종료 시간"), endTimeLabel_, endSlider_), 2, 1);
 
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(new QLabel(Tr("Meta data is not stored when saving the video.",
-                                     "영상 저장 시 메타 데이터는 저장되지 않습니다.")));
+    buttons->addWidget(new QLabel(Pick("Meta data is not stored when saving the video.",
+                                       "영상 저장 시 메타 데이터는 저장되지 않습니다.")));
     buttons->addStretch();
     buttons->addWidget(okButton_);
     buttons->addWidget(cancelButton_);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addLayout(TimeRow(Tr("Recording Time", "녹화 시간"), recordingTimeLabel_, nullptr));
+    layout->addLayout(TimeRow(Pick("Recording Time", "녹화 시간"), recordingTimeLabel_, nullptr));
     layout->addSpacing(6);
     layout->addLayout(buttons);
 
@@ -181,8 +179,8 @@ void CSaveVideoDialog::ShowRecordingTime() {
 
 void CSaveVideoDialog::OnBnClickedokbtn() {
     WriteLog(kClassName, "OnBnClickedokbtn", "Save Button Click");
-    const QString folder = prompt_->PickFolder(this, QString::fromStdString(usertexts::Text(250)),
-                                               QString::fromStdString(startFolder_.string()));
+    const QString folder =
+        prompt_->PickFolder(this, uitext::Text(250), QString::fromStdString(startFolder_.string()));
     if (folder.isEmpty()) {
         return;  // the picker was cancelled: the dialog stays
     }

@@ -1,7 +1,7 @@
 #include "gui/dialogs/cseldialog.h"
 
-#include "core/base/usertexts.h"
 #include "core/platform/desktopfolder.h"
+#include "gui/base/uitext.h"
 #include "gui/dialogs/setupdrive.h"
 
 #include <QDialogButtonBox>
@@ -24,15 +24,10 @@
 
 namespace {
 
+using uitext::Pick;
+using uitext::Text;
+
 constexpr int kPathRole = Qt::UserRole + 1;
-
-QString Text(std::int32_t id) {
-    return QString::fromStdString(usertexts::Text(id));
-}
-
-QString Pick(const char* english, const char* korean) {
-    return QString::fromStdString(usertexts::Pick(english, korean));
-}
 
 // Where the next dialog opens: the folder the last one showed.
 QString& LastFolder() {

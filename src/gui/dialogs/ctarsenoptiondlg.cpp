@@ -1,7 +1,7 @@
 #include "gui/dialogs/ctarsenoptiondlg.h"
 
-#include "core/base/usertexts.h"
 #include "core/settings/timezonetable.h"
+#include "gui/base/uitext.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -11,13 +11,8 @@
 
 namespace {
 
-QString Tr(const char* english, const char* korean) {
-    return QString::fromStdString(usertexts::Pick(english, korean));
-}
-
-QString StringText(std::int32_t id) {
-    return QString::fromStdString(usertexts::Text(id));
-}
+using uitext::Pick;
+using uitext::Text;
 
 std::string ToStd(const QString& text) {
     return text.toUtf8().toStdString();
@@ -125,7 +120,7 @@ void CTarsenOptionDlg::OnBnClickedVoiceVideoRadio() {
 
 void CTarsenOptionDlg::OnBnClickedFormatBtn() {
     const SetupDrive* drive = SelectedDrive();
-    if (drive == nullptr || !services_.prompt->Confirm(this, StringText(293))) {
+    if (drive == nullptr || !services_.prompt->Confirm(this, Text(293))) {
         return;
     }
     switch (services_.formatCard(*drive)) {
@@ -133,21 +128,21 @@ void CTarsenOptionDlg::OnBnClickedFormatBtn() {
             break;
         case FormatLaunch::NoTool:
             services_.prompt->Inform(
-                this, Tr("No disk utility for formatting is installed. Install GNOME Disks "
-                         "(gnome-disks) to format the card from here.",
-                         "포맷에 사용할 디스크 유틸리티가 설치되어 있지 않습니다. "
-                         "GNOME 디스크(gnome-disks)를 설치하십시오."));
+                this, Pick("No disk utility for formatting is installed. Install GNOME Disks "
+                           "(gnome-disks) to format the card from here.",
+                           "포맷에 사용할 디스크 유틸리티가 설치되어 있지 않습니다. "
+                           "GNOME 디스크(gnome-disks)를 설치하십시오."));
             break;
         case FormatLaunch::Failed:
             services_.prompt->Inform(
-                this, Tr("The disk utility could not be opened for this drive.",
-                         "이 드라이브에 대해 디스크 유틸리티를 실행하지 못하였습니다."));
+                this, Pick("The disk utility could not be opened for this drive.",
+                           "이 드라이브에 대해 디스크 유틸리티를 실행하지 못하였습니다."));
             break;
     }
 }
 
 void CTarsenOptionDlg::OnBnClickedSearchBtn() {
-    const QString folder = services_.prompt->PickFolder(this, StringText(250));
+    const QString folder = services_.prompt->PickFolder(this, Text(250));
     if (folder.isEmpty()) {
         return;
     }
@@ -165,7 +160,7 @@ void CTarsenOptionDlg::OnBnClickedDefaultBtn() {
 
 void CTarsenOptionDlg::OnBnClickedSaveBtn() {
     if (SelectedDrive() == nullptr) {
-        services_.prompt->Inform(this, StringText(297));
+        services_.prompt->Inform(this, Text(297));
         return;
     }
     const TarsenOptionControls& c = controls_;

@@ -1,6 +1,6 @@
 #include "gui/dialogs/setupprompt.h"
 
-#include "core/base/usertexts.h"
+#include "gui/base/uitext.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
@@ -8,7 +8,7 @@
 namespace {
 
 QString BoxTitle() {
-    return QString::fromStdString(usertexts::Text(282));
+    return uitext::Text(282);
 }
 
 }  // namespace

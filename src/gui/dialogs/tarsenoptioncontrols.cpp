@@ -1,8 +1,8 @@
 #include "gui/dialogs/tarsenoptioncontrols.h"
 
-#include "core/base/usertexts.h"
 #include "core/settings/tarsensetupdata.h"
 #include "core/settings/timezonetable.h"
+#include "gui/base/uitext.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -23,9 +23,7 @@
 
 namespace {
 
-QString Tr(const char* english, const char* korean) {
-    return QString::fromStdString(usertexts::Pick(english, korean));
-}
+using uitext::Pick;
 
 template <typename Widget>
 Widget* Named(Widget* widget, const char* name) {
@@ -134,11 +132,11 @@ QGroupBox* SliderGroup(const QString& title, const QString& caption, QSlider* sl
 }
 
 QGroupBox* VoiceGroup(TarsenOptionControls& c) {
-    auto* group = new QGroupBox(Tr("Voice Settings", "기록모드 설정"));
+    auto* group = new QGroupBox(Pick("Voice Settings", "기록모드 설정"));
     auto* row = new QHBoxLayout(group);
-    c.videoRadio = Named(new QRadioButton(Tr("Video", "영상")), "videoRadio");
+    c.videoRadio = Named(new QRadioButton(Pick("Video", "영상")), "videoRadio");
     c.voiceVideoRadio =
-        Named(new QRadioButton(Tr("Voice + Video", "음성 + 영상")), "voiceVideoRadio");
+        Named(new QRadioButton(Pick("Voice + Video", "음성 + 영상")), "voiceVideoRadio");
     row->addWidget(c.videoRadio);
     row->addSpacing(24);
     row->addWidget(c.voiceVideoRadio);
@@ -147,16 +145,16 @@ QGroupBox* VoiceGroup(TarsenOptionControls& c) {
 }
 
 QGroupBox* FolderGroup(TarsenOptionControls& c) {
-    auto* group = new QGroupBox(Tr("Saved Folder Settings", "저장 폴더 위치 설정"));
+    auto* group = new QGroupBox(Pick("Saved Folder Settings", "저장 폴더 위치 설정"));
     auto* grid = new QGridLayout(group);
-    grid->addWidget(new QLabel(Tr("Set the folder for saving capated images",
-                                  "캡쳐 이미지 저장 폴더를 설정합니다.")),
+    grid->addWidget(new QLabel(Pick("Set the folder for saving capated images",
+                                    "캡쳐 이미지 저장 폴더를 설정합니다.")),
                     0, 0, 1, 3);
     c.folderEdit = Named(new QLineEdit, "folderEdit");
     c.folderEdit->setEnabled(false);  // shows the folder; "Search" changes it
     c.folderEdit->setMinimumWidth(260);
-    c.searchBtn = Button(Tr("Search", "찾기"), "searchBtn");
-    grid->addWidget(new QLabel(Tr("Folder Path", "폴더")), 1, 0);
+    c.searchBtn = Button(Pick("Search", "찾기"), "searchBtn");
+    grid->addWidget(new QLabel(Pick("Folder Path", "폴더")), 1, 0);
     grid->addWidget(c.folderEdit, 1, 1);
     grid->addWidget(c.searchBtn, 1, 2);
     grid->setColumnStretch(1, 1);
@@ -164,7 +162,7 @@ QGroupBox* FolderGroup(TarsenOptionControls& c) {
 }
 
 QGroupBox* GmtGroup(TarsenOptionControls& c) {
-    auto* group = new QGroupBox(Tr("GMT Setting", "시간 설정"));
+    auto* group = new QGroupBox(Pick("GMT Setting", "시간 설정"));
     auto* row = new QHBoxLayout(group);
     c.gmtCombo = Named(new WideListCombo, "gmtCombo");
     for (std::string_view name : TimeZoneTable::Names()) {
@@ -175,17 +173,17 @@ QGroupBox* GmtGroup(TarsenOptionControls& c) {
     // The field stays as wide as its group; the list shows the long names in full.
     c.gmtCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     c.gmtCombo->setMinimumContentsLength(30);
-    row->addWidget(new QLabel(Tr("GMT", "표준시")));
+    row->addWidget(new QLabel(Pick("GMT", "표준시")));
     row->addWidget(c.gmtCombo, 1);
     return group;
 }
 
 QGroupBox* TimeGroup(TarsenOptionControls& c) {
-    auto* group = new QGroupBox(Tr("Time Settings", "Korvane 시간 설정"));
+    auto* group = new QGroupBox(Pick("Time Settings", "Korvane 시간 설정"));
     auto* grid = new QGridLayout(group);
     grid->addWidget(
-        new QLabel(Tr("Set the current time of Korvane.", "Korvane의 시간을 설정합니다.")), 0, 0, 1,
-        4);
+        new QLabel(Pick("Set the current time of Korvane.", "Korvane의 시간을 설정합니다.")), 0, 0,
+        1, 4);
     c.yearCombo = NumberList(TarsenOptionControls::kFirstYear, TarsenOptionControls::kLastYear, 4,
                              "yearCombo");
     c.monthCombo = NumberList(1, 12, 2, "monthCombo");
@@ -193,11 +191,11 @@ QGroupBox* TimeGroup(TarsenOptionControls& c) {
     c.hourCombo = NumberList(0, 23, 2, "hourCombo");
     c.minuteCombo = NumberList(0, 59, 2, "minuteCombo");
     c.secondCombo = NumberList(0, 59, 2, "secondCombo");
-    grid->addWidget(new QLabel(Tr("Date", "날짜")), 1, 0);
+    grid->addWidget(new QLabel(Pick("Date", "날짜")), 1, 0);
     grid->addWidget(c.yearCombo, 1, 1);
     grid->addWidget(c.monthCombo, 1, 2);
     grid->addWidget(c.dayCombo, 1, 3);
-    grid->addWidget(new QLabel(Tr("Time", "시간")), 2, 0);
+    grid->addWidget(new QLabel(Pick("Time", "시간")), 2, 0);
     grid->addWidget(c.hourCombo, 2, 1);
     grid->addWidget(c.minuteCombo, 2, 2);
     grid->addWidget(c.secondCombo, 2, 3);
@@ -212,10 +210,10 @@ QHBoxLayout* DriveRow(TarsenOptionControls& c) {
     c.driveCombo = Named(new QComboBox, "driveCombo");
     c.driveCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     c.driveCombo->setMinimumContentsLength(28);
-    c.formatBtn = Button(Tr("Format", "포맷"), "formatBtn");
+    c.formatBtn = Button(Pick("Format", "포맷"), "formatBtn");
     c.formatBtn->setEnabled(false);  // until a removable card is chosen
-    c.defaultBtn = Button(Tr("Default", "기본값"), "defaultBtn");
-    row->addWidget(new QLabel(Tr("Drive", "드라이브")));
+    c.defaultBtn = Button(Pick("Default", "기본값"), "defaultBtn");
+    row->addWidget(new QLabel(Pick("Drive", "드라이브")));
     row->addWidget(c.driveCombo, 1);
     row->addWidget(c.formatBtn);
     row->addStretch();
@@ -225,9 +223,9 @@ QHBoxLayout* DriveRow(TarsenOptionControls& c) {
 
 QHBoxLayout* ButtonRow(TarsenOptionControls& c) {
     auto* row = new QHBoxLayout;
-    c.saveBtn = Button(Tr("Save", "저장"), "saveBtn");
+    c.saveBtn = Button(Pick("Save", "저장"), "saveBtn");
     c.saveBtn->setDefault(true);
-    c.cancelBtn = Button(Tr("Cancel", "나가기"), "cancelBtn");
+    c.cancelBtn = Button(Pick("Cancel", "나가기"), "cancelBtn");
     row->addStretch();
     row->addWidget(c.saveBtn);
     row->addWidget(c.cancelBtn);
@@ -238,7 +236,7 @@ QHBoxLayout* ButtonRow(TarsenOptionControls& c) {
 
 TarsenOptionControls TarsenOptionControls::Build(QDialog& dialog) {
     TarsenOptionControls c;
-    dialog.setWindowTitle(Tr("Setting", "환경설정"));
+    dialog.setWindowTitle(Pick("Setting", "환경설정"));
     // Lists drop down below their field with a scroll bar, instead of covering the screen.
     dialog.setStyleSheet("QComboBox { combobox-popup: 0; }");
 
@@ -257,18 +255,18 @@ TarsenOptionControls TarsenOptionControls::Build(QDialog& dialog) {
     left->addStretch();
 
     auto* right = new QVBoxLayout;
-    right->addWidget(SliderGroup(Tr("Shock Sensitivity Settings", "민감도 설정"),
-                                 Tr("X, Y, Z", "X, Y, Z"), c.shockSlider, Tr("Insensitive", "둔감"),
-                                 Tr("Sensitive", "민감"),
+    right->addWidget(SliderGroup(Pick("Shock Sensitivity Settings", "민감도 설정"),
+                                 Pick("X, Y, Z", "X, Y, Z"), c.shockSlider,
+                                 Pick("Insensitive", "둔감"), Pick("Sensitive", "민감"),
                                  {"0", "", "", "", "", "", "", "", "", "", "10"}));
-    right->addWidget(SliderGroup(Tr("Audio Settings", "소리 설정"),
-                                 Tr("Sound Setting", "스피커 조절"), c.volumeSlider,
-                                 Tr("Down", "작게"), Tr("Up", "크게")));
-    right->addWidget(SliderGroup(Tr("Parking Mode Settings", "주차모드 설정"),
-                                 Tr("Parking Mode", "주차모드 진입시간"), c.parkingSlider,
-                                 QString(), QString(),
-                                 {Tr("0Min", "0분"), Tr("5Min", "5분"), Tr("10Min", "10분"),
-                                  Tr("15Min", "15분"), Tr("20Min", "20분"), Tr("30Min", "30분")}));
+    right->addWidget(SliderGroup(Pick("Audio Settings", "소리 설정"),
+                                 Pick("Sound Setting", "스피커 조절"), c.volumeSlider,
+                                 Pick("Down", "작게"), Pick("Up", "크게")));
+    right->addWidget(SliderGroup(
+        Pick("Parking Mode Settings", "주차모드 설정"), Pick("Parking Mode", "주차모드 진입시간"),
+        c.parkingSlider, QString(), QString(),
+        {Pick("0Min", "0분"), Pick("5Min", "5분"), Pick("10Min", "10분"), Pick("15Min", "15분"),
+         Pick("20Min", "20분"), Pick("30Min", "30분")}));
     right->addStretch();
 
     auto* columns = new QHBoxLayout;

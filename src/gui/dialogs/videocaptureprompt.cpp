@@ -1,6 +1,6 @@
 #include "gui/dialogs/videocaptureprompt.h"
 
-#include "core/base/usertexts.h"
+#include "gui/base/uitext.h"
 
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -10,7 +10,7 @@
 namespace {
 
 QString BoxTitle() {
-    return QString::fromStdString(usertexts::Text(282));
+    return uitext::Text(282);
 }
 
 }  // namespace

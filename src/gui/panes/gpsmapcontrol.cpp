@@ -1,11 +1,11 @@
 #include "gui/panes/gpsmapcontrol.h"
 
 #include "core/base/logwriter.h"
-#include "core/base/usertexts.h"
 #include "core/bus/viewercontext.h"
 #include "core/model/recordinginfo.h"
 #include "core/platform/runtimefiles.h"
 #include "gui/base/guithread.h"
+#include "gui/base/uitext.h"
 #include "gui/panes/connectioncheck.h"
 #include "gui/panes/mapbrowser.h"
 #include "gui/panes/mapindicator.h"
@@ -24,6 +24,9 @@
 
 namespace {
 
+using uitext::Pick;
+using uitext::Text;
+
 constexpr const char* kClassName = "GPSMapControl";
 constexpr std::int32_t kZoomIn = 270;
 constexpr std::int32_t kZoomOut = 271;
@@ -32,14 +35,6 @@ constexpr std::int32_t kInternetNotConnect = 273;
 constexpr std::int32_t kPopupMap = 274;
 constexpr int kLabelPixels = 11;
 constexpr int kLabelRowHeight = 15;
-
-QString Text(std::int32_t id) {
-    return QString::fromStdString(usertexts::Text(id));
-}
-
-QString Pick(const char* english, const char* korean) {
-    return QString::fromStdString(usertexts::Pick(english, korean));
-}
 
 QString Degrees(double value) {
     return QString::asprintf("%f", value);

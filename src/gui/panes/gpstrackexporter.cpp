@@ -1,11 +1,11 @@
 #include "gui/panes/gpstrackexporter.h"
 
 #include "core/base/logwriter.h"
-#include "core/base/usertexts.h"
 #include "core/gpstrack/gpstrack.h"
 #include "core/library/mp4fileloader.h"
 #include "core/model/recordinginfo.h"
 #include "core/platform/replacefile.h"
+#include "gui/base/uitext.h"
 
 #include <QApplication>
 #include <QFile>
@@ -19,11 +19,9 @@
 
 namespace {
 
-constexpr const char* kClassName = "GpsTrackExporter";
+using uitext::Pick;
 
-QString Pick(const char* english, const char* korean) {
-    return QString::fromStdString(usertexts::Pick(english, korean));
-}
+constexpr const char* kClassName = "GpsTrackExporter";
 
 QString PathText(const std::filesystem::path& path) {
     return QFile::decodeName(path.native().c_str());

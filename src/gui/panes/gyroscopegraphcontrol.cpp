@@ -1,11 +1,11 @@
 #include "gui/panes/gyroscopegraphcontrol.h"
 
 #include "core/base/logwriter.h"
-#include "core/base/usertexts.h"
 #include "core/bus/viewercontext.h"
 #include "core/model/recordinginfo.h"
 #include "gui/base/accessiblerole.h"
 #include "gui/base/guithread.h"
+#include "gui/base/uitext.h"
 #include "gui/skin/skincolors.h"
 #include "gui/widgets/cgraphstatic.h"
 
@@ -47,7 +47,7 @@ GyroscopeGraphControl::GyroscopeGraphControl(CViewerContext& context, QWidget* p
     : QWidget(parent), context_(context), graph_(new CGraphStatic(this)) {
     WriteLog(kClassName, kClassName, "create");
     SetAccessibleRole(this, QAccessible::Pane);
-    setAccessibleName(QString::fromStdString(usertexts::Text(265)));
+    setAccessibleName(uitext::Text(265));
     setAttribute(Qt::WA_OpaquePaintEvent);
     graph_->setObjectName("gSensorGraph");
     graph_->SetYRange(kYRange);

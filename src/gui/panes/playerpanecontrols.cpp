@@ -1,6 +1,6 @@
 #include "gui/panes/playerpanecontrols.h"
 
-#include "core/base/usertexts.h"
+#include "gui/base/uitext.h"
 #include "gui/panes/playermappings.h"
 #include "gui/panes/playerpanelayout.h"
 #include "gui/skin/skincolors.h"
@@ -15,6 +15,9 @@
 #include <array>
 
 namespace {
+
+using uitext::Pick;
+using uitext::Text;
 
 constexpr int kLabelFontPixels = 12;
 
@@ -45,14 +48,6 @@ constexpr int kMutedBitmaps[] = {155, 156};
 constexpr int kVolumeChannelBitmap = 168;
 constexpr int kVolumeActiveChannelBitmap = 169;
 constexpr int kVolumeThumbBitmap = 173;
-
-QString Text(std::int32_t id) {
-    return QString::fromStdString(usertexts::Text(id));
-}
-
-QString Pick(const char* english, const char* korean) {
-    return QString::fromStdString(usertexts::Pick(english, korean));
-}
 
 // Named for tests and assistive tools alike: the tooltip is also the accessible name.
 template <typename Control>

@@ -2,18 +2,17 @@
 
 #include "core/base/usertexts.h"
 #include "core/model/recordinginfo.h"
+#include "gui/base/uitext.h"
 #include "gui/skin/skincolors.h"
 
 #include <algorithm>
 
 namespace {
 
+using uitext::Text;
+
 constexpr std::int32_t kIndexTitle = 231;  // "Index", then "Date", "Time", "Type"
 constexpr std::int32_t kFileNotFoundText = 292;
-
-QString Text(std::int32_t id) {
-    return QString::fromStdString(usertexts::Text(id));
-}
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include "core/bus/viewercontext.h"
 #include "core/model/recordinginfo.h"
 #include "gui/base/guithread.h"
+#include "gui/base/uitext.h"
 #include "gui/panes/gpstrackexporter.h"
 #include "gui/panes/listfilterbutton.h"
 #include "gui/widgets/cskinheaderctrl.h"
@@ -66,7 +67,7 @@ bool FileExists(const std::string& path) {
 }  // namespace
 
 VideoListControl::VideoListControl(CViewerContext& context, QWidget* parent)
-    : CaptionedPane(QString::fromStdString(usertexts::Pick("Video List", "영상 목록")), parent),
+    : CaptionedPane(uitext::Pick("Video List", "영상 목록"), parent),
       context_(context),
       model_(new RecordingListModel(this)) {
     setObjectName("videoList");
@@ -125,8 +126,7 @@ void VideoListControl::CreateMenu() {
         connect(action, &QAction::triggered, this, [this, filter] { OnListPanelMenu(filter); });
     }
     menu_->addSeparator();
-    exportAction_ = menu_->addAction(
-        QString::fromStdString(usertexts::Pick("Export GPS Track…", "GPS 경로 내보내기…")));
+    exportAction_ = menu_->addAction(uitext::Pick("Export GPS Track…", "GPS 경로 내보내기…"));
     connect(exportAction_, &QAction::triggered, this, &VideoListControl::OnExportGpsTrack);
     exporter_ = new GpsTrackExporter(this);
 }

@@ -1,7 +1,7 @@
 #include "gui/report/cviewprintpreview.h"
 
-#include "core/base/usertexts.h"
 #include "gui/base/accessiblerole.h"
+#include "gui/base/uitext.h"
 #include "gui/report/cprintcontrol.h"
 #include "gui/report/reportpages.h"
 #include "gui/report/reportpdf.h"
@@ -20,13 +20,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace {
-
-QString Pick(const char* english, const char* korean) {
-    return QString::fromStdString(usertexts::Pick(english, korean));
-}
-
-}  // namespace
+using uitext::Pick;
 
 CViewPrintPreview::CViewPrintPreview(ReportData report, QString pdfFolder, QWidget* owner)
     : QWidget(owner, Qt::Window),
@@ -96,11 +90,10 @@ void CViewPrintPreview::CreateToolbar() {
         [this] { pages_->setViewMode(QPrintPreviewWidget::SinglePageView); });
     add("twoPagesAction", Pick("Two Pages", "두 페이지"),
         [this] { pages_->setViewMode(QPrintPreviewWidget::FacingPagesView); });
-    add("zoomInAction", QString::fromStdString(usertexts::Text(270)), [this] { pages_->zoomIn(); });
-    add("zoomOutAction", QString::fromStdString(usertexts::Text(271)),
-        [this] { pages_->zoomOut(); });
+    add("zoomInAction", uitext::Text(270), [this] { pages_->zoomIn(); });
+    add("zoomOutAction", uitext::Text(271), [this] { pages_->zoomOut(); });
     toolbar->addSeparator();
-    add("closeAction", QString::fromStdString(usertexts::Text(306)), [this] { close(); });
+    add("closeAction", uitext::Text(306), [this] { close(); });
 }
 
 void CViewPrintPreview::ShowPageNumber() {

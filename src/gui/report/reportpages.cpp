@@ -1,6 +1,7 @@
 #include "gui/report/reportpages.h"
 
 #include "core/base/usertexts.h"
+#include "gui/base/uitext.h"
 
 #include <QDateTime>
 #include <QFontMetricsF>
@@ -12,6 +13,8 @@
 #include <cmath>
 
 namespace {
+
+using uitext::Text;
 
 // Heights of the three fonts as cell heights (ascent plus descent) in page units.
 constexpr int kTitleHeight = 40;
@@ -26,10 +29,6 @@ constexpr QRectF kMapBox(80, 150, 680, 350);
 
 const QColor kInk(20, 20, 20);
 const QColor kRule(150, 150, 150);
-
-QString Text(std::int32_t id) {
-    return QString::fromStdString(usertexts::Text(id));
-}
 
 // The report's face with the given cell height in page units, measured without the hinting of
 // any one device. NanumBarunGothic rather than NanumGothic: the latter's space glyph is shared
@@ -210,8 +209,8 @@ bool ReportPages::Print(QPrinter& printer, const ReportData& report, QString& er
     pages.BeginPrinting(area.size());
     QPainter painter;
     if (!painter.begin(&printer)) {
-        error = QString::fromStdString(usertexts::Pick("The printer could not be started.",
-                                                       "프린터를 시작하지 못하였습니다."));
+        error =
+            uitext::Pick("The printer could not be started.", "프린터를 시작하지 못하였습니다.");
         return false;
     }
     for (int page = 1; page <= kPageCount; ++page) {

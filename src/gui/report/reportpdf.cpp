@@ -1,20 +1,14 @@
 #include "gui/report/reportpdf.h"
 
-#include "core/base/usertexts.h"
 #include "core/platform/replacefile.h"
+#include "gui/base/uitext.h"
 #include "gui/report/reportpages.h"
 
 #include <QFile>
 #include <QPrinter>
 #include <QTemporaryDir>
 
-namespace {
-
-QString Pick(const char* english, const char* korean) {
-    return QString::fromStdString(usertexts::Pick(english, korean));
-}
-
-}  // namespace
+using uitext::Pick;
 
 bool SaveReportAsPdf(const ReportData& report, const QString& path, QString& error,
                      int resolution) {
