@@ -3,6 +3,7 @@
 #include "core/base/logwriter.h"
 #include "core/model/durationtext.h"
 #include "core/model/recordinginfo.h"
+#include "gui/base/named.h"
 #include "gui/base/uitext.h"
 #include "gui/dialogs/mplayerpreview.h"
 
@@ -27,12 +28,6 @@ constexpr int kMaxCopyNumber = 100000;
 
 QString TimeText(std::int64_t seconds) {
     return QString::fromStdString(FormatSeconds(seconds));
-}
-
-template <typename Widget>
-Widget* Named(Widget* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
 }
 
 QSlider* TimeSlider(int maximum, int position, const QString& name, const char* objectName) {

@@ -2,6 +2,7 @@
 
 #include "core/settings/tarsensetupdata.h"
 #include "core/settings/timezonetable.h"
+#include "gui/base/named.h"
 #include "gui/base/uitext.h"
 
 #include <QAbstractItemView>
@@ -24,12 +25,6 @@
 namespace {
 
 using uitext::Pick;
-
-template <typename Widget>
-Widget* Named(Widget* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 QPushButton* Button(const QString& text, const char* name) {
     auto* button = Named(new QPushButton(text), name);
