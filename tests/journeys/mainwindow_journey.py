@@ -257,7 +257,8 @@ class Journey:
         # menus out of the accessibility tree, so the keyboard chooses it).
         subprocess.run(["xdotool", "mousemove", str(x + width // 2), str(y + height // 2),
                         "click", "3"], check=True)
-        subprocess.run(["xdotool", "sleep", "0.5", "key", "Up", "Return"], check=True)
+        self.picture("list-menu")
+        subprocess.run(["xdotool", "key", "Up", "Return"], check=True)
         app = drive.application(os.path.basename(self.viewer))
         dialog = drive.top_level(app, "dialog", self.texts["export"])
         target = os.path.join(self.work, "event-track.kml")
