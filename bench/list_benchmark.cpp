@@ -6,6 +6,7 @@
 // Last line: list: rows=10000 fill_ms=<n> floor_ms=<n> ratio=<r> filter_ms=<n>
 #include "core/bus/viewercontext.h"
 #include "core/model/recordinginfo.h"
+#include "core/playback/playbacksession.h"
 #include "gui/panes/recordinglistmodel.h"
 #include "gui/panes/videolistcontrol.h"
 #include "gui/widgets/cskinlistctrl.h"
@@ -55,10 +56,13 @@ double Milliseconds(const QElapsedTimer& timer) {
 
 // The pane: from the notification of a new playlist until its rows are drawn. The pane shows a
 // filter of fewer rows when it is called (the switches end on Parking).
-double FillPane(VideoListControl& pane, CViewerContext& context) {
+double FillPane(VideoListControl& pane, CViewerContext& context,
+                const std::shared_ptr<const Recordings>& recordings) {
     QElapsedTimer timer;
     timer.start();
-    context.PostVideoMessage(VIDEO_FILES_OPENED);
+    VideoMessageData opened;
+    opened.recordings = recordings;
+    context.PostVideoMessage(VIDEO_FILES_OPENED, opened);
     while (pane.rows().rowCount() != kRows) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     }
@@ -105,10 +109,15 @@ int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(std::atoi(argv[1]), 1) : 7;
 
     CViewerContext context;
-    context.playlist().SetRecordings(MakeRecordings());
+    PlaybackSession session(context);
+    Recordings recordings;
+    for (auto& recording : MakeRecordings()) {
+        recordings.push_back(std::move(recording));
+    }
+    const auto published = std::make_shared<const Recordings>(std::move(recordings));
     QWidget window;
     window.resize(kPane);
-    auto* pane = new VideoListControl(context, &window);
+    auto* pane = new VideoListControl(session, &window);
     pane->resize(kPane);
     window.show();
     QCoreApplication::processEvents();
@@ -118,7 +127,7 @@ int main(int argc, char** argv) {
     std::vector<double> filters;
     const RecordingList reference = MakeRecordings();
     for (int run = 0; run < runs + 1; ++run) {  // the first round warms up and is left out
-        const double fill = FillPane(*pane, context);
+        const double fill = FillPane(*pane, context, published);
         const double floor = FillFloor(reference);
         double slowest = 0.0;
         for (const ListFilter filter :

@@ -8,6 +8,7 @@
 #include "core/bus/viewercontext.h"
 #include "core/engine/vlcfunctionexecutor.h"
 #include "core/model/recordinginfo.h"
+#include "core/playback/playbacksession.h"
 #include "gui/panes/firstchannelvideopane.h"
 #include "gui/panes/secondchannelvideopane.h"
 
@@ -48,23 +49,6 @@ double SelfCpuSeconds() {
     return CpuSeconds(usage);
 }
 
-// Follows the index and has the metadata "read", as the main window does.
-class Shell : public IListener {
-public:
-    explicit Shell(CViewerContext& context) : context_(context) { context_.AddListener(*this); }
-    ~Shell() override { context_.RemoveListener(*this); }
-    void update(std::int32_t kind, const VideoMessageData& data) override {
-        if (kind == CHANGE_VIDEO_INDEX) {
-            context_.playlist().SetCurrentIndex(static_cast<std::uint32_t>(data.index));
-        } else if (kind == CREATE_VIDEO_METADATA) {
-            context_.playlist().LoadCurrentMetadata();
-        }
-    }
-
-private:
-    CViewerContext& context_;
-};
-
 // Runs the event loop for `seconds`.
 void RunFor(double seconds) {
     QTimer::singleShot(static_cast<int>(seconds * 1000), qApp, &QCoreApplication::quit);
@@ -75,31 +59,27 @@ double MeasureOurs(const std::string& recording, double seconds) {
     const double start = SelfCpuSeconds();
     {
         CViewerContext context;
+        PlaybackSession session(context);
+        QWidget window;
+        window.resize(2 * kPaneWidth + 10, kPaneHeight);
+        auto* first = new CFirstChannelVideoPane(session, &window);
+        auto* second = new CSecondChannelVideoPane(session, &window);
+        session.AttachEngines(&first->engine(), &second->engine());
+        first->setGeometry(0, 0, kPaneWidth, kPaneHeight);
+        second->setGeometry(kPaneWidth + 10, 0, kPaneWidth, kPaneHeight);
+        window.show();
         RecordingList list;
         list.push_back(
             std::make_unique<CRecordingInfo>(DateTime{}, RecordingType::Always, recording,
                                              std::filesystem::path(recording).filename().string()));
-        context.playlist().SetRecordings(std::move(list));
-        Shell shell(context);
-        QWidget window;
-        window.resize(2 * kPaneWidth + 10, kPaneHeight);
-        auto* first = new CFirstChannelVideoPane(context, &window);
-        auto* second = new CSecondChannelVideoPane(context, &window);
-        first->setGeometry(0, 0, kPaneWidth, kPaneHeight);
-        second->setGeometry(kPaneWidth + 10, 0, kPaneWidth, kPaneHeight);
-        window.show();
-        VideoMessageData index;
-        context.PostVideoMessage(CHANGE_VIDEO_INDEX, index);
-        context.PostVideoMessage(LOAD_VIDEO_MEDIA);
-        context.PostVideoMessage(NEW_VIDEO_PLAY);
+        session.SetRecordings(std::move(list));
         RunFor(seconds);
-        if (!second->trackSelected) {
+        if (second->engine().VideoTrack() < 0) {
             std::fprintf(stderr, "playback_benchmark: channel 2 never selected its track\n");
         }
-        context.StopRunning();
+        context.Shutdown();
         delete second;
         delete first;
-        context.Shutdown();
     }
     return SelfCpuSeconds() - start;
 }

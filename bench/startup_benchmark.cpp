@@ -6,6 +6,7 @@
 // startup_benchmark START_REALTIME_NS viewer CARD
 // Prints: window_ms=<n> [loaded_ms=<n> recordings=<n>]
 #include "core/bus/viewercontext.h"
+#include "core/playback/playbacksession.h"
 #include "gui/app/imagelibrarycheck.h"
 #include "gui/app/korvaneviewernewdlg.h"
 #include "gui/app/mediaenginecheck.h"
@@ -79,15 +80,15 @@ int main(int argc, char** argv) {
     if (!ConfirmImageLibrary() || !ConfirmMediaEngine()) {
         return 1;
     }
-    CViewerContext& context = CViewerContext::Instance();
+    CViewerContext context;
     CKorvaneViewerNewDlg window(context);
     FirstPaint paint(window);
     window.show();
     ProcessEventsUntil([&] { return paint.painted(); });
     const double windowMs = MillisecondsSince(start);
     window.OnDropFiles({argv[3]});
-    ProcessEventsUntil([&] { return context.playlist().Count() > 0; });
+    ProcessEventsUntil([&] { return !window.session().status()->recordings->empty(); });
     std::printf("window_ms=%.1f loaded_ms=%.1f recordings=%zu\n", windowMs,
-                MillisecondsSince(start), context.playlist().Count());
+                MillisecondsSince(start), window.session().status()->recordings->size());
     return 0;
 }

@@ -12,17 +12,17 @@
 // Exceptions stay inside the few files that wrap a throwing library.
 
 enum class ErrorCode {
-    NotFound,       // a file or folder that is not there
-    NotReadable,    // there, but it cannot be opened or read (rights, a device, a link loop)
-    NotRegularFile, // a folder, device or pipe where a file is wanted
-    Damaged,        // a file whose contents break its format (cut short, impossible sizes)
-    Unsupported,    // a valid file this code does not handle (a layout, a version, a codec)
-    TooLarge,       // beyond what the format or the viewer can hold
+    NotFound,        // a file or folder that is not there
+    NotReadable,     // there, but it cannot be opened or read (rights, a device, a link loop)
+    NotRegularFile,  // a folder, device or pipe where a file is wanted
+    Damaged,         // a file whose contents break its format (cut short, impossible sizes)
+    Unsupported,     // a valid file this code does not handle (a layout, a version, a codec)
+    TooLarge,        // beyond what the format or the viewer can hold
     InvalidArgument,
-    WriteFailed,    // the output could not be written (rights, a read-only medium)
-    NoSpace,        // the medium is full
-    Exists,         // the output is there already and is never replaced
-    Cancelled,      // the user (or a signal) stopped the work
+    WriteFailed,  // the output could not be written (rights, a read-only medium)
+    NoSpace,      // the medium is full
+    Exists,       // the output is there already and is never replaced
+    Cancelled,    // the user (or a signal) stopped the work
 };
 
 struct Error {

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "core/model/moment.h"
+#include "core/model/recordinginfo.h"
+
 #include <cstdint>
+#include <memory>
 #include <string>
 
 // Notification kinds of the viewer's event bus. Value 7 is unassigned; the values above it keep
@@ -33,12 +37,19 @@ enum VideoMessageType : std::int32_t {
 // The data of one notification. A sender sets only the fields its kind uses; the rest stay zero.
 struct VideoMessageData {
     float position = 0.0f;            // 14, 17: playback position, fraction 0..1 of the length
-    std::int32_t index = 0;           // 10: playlist index, 0-based
+    std::int32_t index = 0;           // 2, 4, 8, 9, 10, 16, 22: playlist index, 0-based
     float speed = 0.0f;               // 18: playback rate factor
     float brightness = 0.0f;          // 19: brightness handed to the engine
     std::int32_t volume = 0;          // 20: audio volume handed to the engine
     std::int32_t sliderInterval = 0;  // 15: position slider interval option
     std::string text;                 // 21: full path (UTF-8) of the snapshot to write
+
+    // What the playback session publishes with its notifications. Immutable: a listener may keep
+    // them and hand them to any thread.
+    RecordingPtr recording;                        // 8, 9, 13, 16, 22: the recording concerned
+    std::shared_ptr<const Recordings> recordings;  // 1: the recordings just loaded, in order
+    Moment moment;                                 // 14, 17: what the recording holds at `position`
+    bool fileFound = true;  // 8, 9, 16: whether the recording's file is there
 };
 
 // A receiver of bus notifications. update() runs on the bus's dispatcher thread only; `data` is

@@ -17,17 +17,17 @@ std::string Format(const char* format, Values... values) {
 
 }  // namespace
 
-InformationLines MakeInformationLines(const CRecordingInfo& recording, double seconds) {
+InformationLines MakeInformationLines(const Moment& moment) {
     InformationLines lines;
     lines.gSensor = usertexts::Text(265);
     lines.latitude = usertexts::Text(267);
     lines.longitude = usertexts::Text(268);
-    if (const GSensorSample* sample = recording.GetGSensorSampleAt(seconds)) {
+    if (const auto& sample = moment.gSensor) {
         lines.gSensor += Format(" : X= %.8f, Y= %.8f, Z= %.8f", sample->x, sample->y, sample->z);
     } else {
         lines.gSensor += " : X= N/A, Y= N/A, Z= N/A";
     }
-    if (const GpsSample* sample = recording.GetGpsSampleAt(seconds)) {
+    if (const auto& sample = moment.gps) {
         lines.latitude += Format(" : %.8f", sample->latitude);
         lines.longitude += Format(" : %.8f", sample->longitude);
     } else {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/model/moment.h"
 #include "core/model/recordinginfo.h"
 
 #include <string>
@@ -13,8 +14,8 @@ struct InformationLines {
     std::string longitude;
 };
 
-// The lines for playback second `seconds` of `recording` (position × duration).
-InformationLines MakeInformationLines(const CRecordingInfo& recording, double seconds);
+// The lines of one playback moment.
+InformationLines MakeInformationLines(const Moment& moment);
 
 // The local date and time of that moment: the recording's start plus the whole seconds played,
 // "2012-03-05 07:08:19".

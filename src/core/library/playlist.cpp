@@ -1,50 +1,33 @@
 #include "core/library/playlist.h"
 
+#include <algorithm>
+
 void Playlist::SetRecordings(RecordingList recordings) {
-    std::lock_guard lock(playlistLock);
-    cleared_.clear();
-    recordings_ = std::move(recordings);
+    auto shared = std::make_shared<Recordings>();
+    shared->reserve(recordings.size());
+    for (auto& recording : recordings) {
+        shared->push_back(std::move(recording));
+    }
+    recordings_ = std::move(shared);
     currentIndex_ = 0;
 }
 
-std::vector<CRecordingInfo*> Playlist::GetRecordings() const {
-    std::lock_guard lock(playlistLock);
-    std::vector<CRecordingInfo*> list;
-    list.reserve(recordings_.size());
-    for (const auto& recording : recordings_) {
-        list.push_back(recording.get());
+RecordingPtr Playlist::At(std::size_t index) const {
+    return index < recordings_->size() ? (*recordings_)[index] : nullptr;
+}
+
+void Playlist::Replace(std::size_t index, RecordingPtr recording) {
+    if (index >= recordings_->size() || recording == nullptr) {
+        return;
     }
-    return list;
-}
-
-std::size_t Playlist::Count() const {
-    std::lock_guard lock(playlistLock);
-    return recordings_.size();
-}
-
-void Playlist::ClearRecordings() {
-    std::lock_guard lock(playlistLock);
-    for (auto& recording : recordings_) {
-        cleared_.push_back(std::move(recording));
-    }
-    recordings_.clear();
-}
-
-void Playlist::ReleaseRecordings() {
-    std::lock_guard lock(playlistLock);
-    recordings_.clear();
-    cleared_.clear();
-    currentIndex_ = 0;
-}
-
-CRecordingInfo* Playlist::GetCurrentRecording() const {
-    std::lock_guard lock(playlistLock);
-    return currentIndex_ < recordings_.size() ? recordings_[currentIndex_].get() : nullptr;
+    // Whoever holds the old list keeps it as it was.
+    auto replaced = std::make_shared<Recordings>(*recordings_);
+    (*replaced)[index] = std::move(recording);
+    recordings_ = std::move(replaced);
 }
 
 bool Playlist::SetCurrentIndex(std::uint32_t index) {
-    std::lock_guard lock(playlistLock);
-    if (index >= recordings_.size()) {
+    if (index >= recordings_->size()) {
         return false;
     }
     currentIndex_ = index;
@@ -52,14 +35,13 @@ bool Playlist::SetCurrentIndex(std::uint32_t index) {
 }
 
 bool Playlist::Matches(std::size_t index) const {
-    const RecordingType type = recordings_[index]->type;
+    const RecordingType type = (*recordings_)[index]->type;
     return static_cast<std::int32_t>(type) == listType_ ||
            (listType_ == kParkingFilter && type == RecordingType::ParkingMotion);
 }
 
 bool Playlist::GetNextIndex(std::uint32_t& index) const {
-    std::lock_guard lock(playlistLock);
-    const std::size_t count = recordings_.size();
+    const std::size_t count = recordings_->size();
     std::size_t candidate = 0;
     if (listType_ == kAll) {
         candidate = std::size_t{currentIndex_} + 1;
@@ -88,8 +70,7 @@ bool Playlist::GetNextIndex(std::uint32_t& index) const {
 }
 
 bool Playlist::GetPreviousIndex(std::uint32_t& index) const {
-    std::lock_guard lock(playlistLock);
-    const std::size_t count = recordings_.size();
+    const std::size_t count = recordings_->size();
     if (listType_ != kAll) {
         for (std::size_t i = std::min<std::size_t>(currentIndex_, count); i-- > 0;) {
             if (Matches(i)) {
@@ -112,31 +93,10 @@ bool Playlist::GetPreviousIndex(std::uint32_t& index) const {
     return true;
 }
 
-bool Playlist::LoadCurrentMetadata() {
-    std::lock_guard lock(playlistLock);
-    CRecordingInfo* current = GetCurrentRecording();
-    if (current == nullptr || !makeLoader_) {
-        return false;
-    }
-    const std::unique_ptr<CFileLoader> loader = makeLoader_();
-    return loader != nullptr && loader->LoadMetadata(*current);
-}
-
-std::uint32_t Playlist::currentIndex() const {
-    std::lock_guard lock(playlistLock);
-    return currentIndex_;
-}
-
-std::int32_t Playlist::listType() const {
-    std::lock_guard lock(playlistLock);
-    return listType_;
-}
-
 bool Playlist::SetListType(std::int32_t type) {
     if (type < kAll || type > kParkingFilter) {
         return false;
     }
-    std::lock_guard lock(playlistLock);
     listType_ = type;
     return true;
 }

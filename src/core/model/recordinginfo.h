@@ -1,8 +1,9 @@
 #pragma once
 
-#include <compare>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 // Kind of recording, derived from its file name.
@@ -23,7 +24,12 @@ struct DateTime {
     std::int32_t minute = 0;
     std::int32_t second = 0;
 
-    auto operator<=>(const DateTime&) const = default;
+    bool operator==(const DateTime&) const = default;
+    bool operator<(const DateTime& other) const {
+        return std::tie(year, month, day, hour, minute, second) <
+               std::tie(other.year, other.month, other.day, other.hour, other.minute, other.second);
+    }
+    bool operator<=(const DateTime& other) const { return !(other < *this); }
 };
 
 // One position fix; values are north and east (the recorder writes no hemisphere). A sample the
@@ -98,3 +104,8 @@ public:
     std::string dateText;  // "2012-03-05"
     std::string timeText;  // "07:08:09"
 };
+
+// A recording as it is shared between threads: immutable once made. A recording whose metadata
+// has been read is a new value that replaces the one without.
+using RecordingPtr = std::shared_ptr<const CRecordingInfo>;
+using Recordings = std::vector<RecordingPtr>;

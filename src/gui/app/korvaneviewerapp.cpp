@@ -51,7 +51,7 @@ int CKorvaneViewerApp::Run(int argc, char** argv) {
 
     // Paths on the command line open as a drop of them does (the desktop's "open with").
     std::vector<std::string> paths(argv + 1, argv + argc);
-    CViewerContext& context = CViewerContext::Instance();
+    CViewerContext context;
     {
         CKorvaneViewerNewDlg window(context);
         window.show();

@@ -3,6 +3,7 @@
 #include "core/base/logwriter.h"
 #include "core/bus/viewercontext.h"
 #include "core/platform/systeminfo.h"
+#include "core/playback/playbacksession.h"
 #include "gui/app/mappicture.h"
 #include "gui/base/accessiblerole.h"
 #include "gui/base/guithread.h"
@@ -30,7 +31,7 @@ constexpr const char* kClassName = "CKorvaneViewerNewDlg";
 }  // namespace
 
 CKorvaneViewerNewDlg::CKorvaneViewerNewDlg(CViewerContext& context, QWidget* parent)
-    : QWidget(parent), context_(context) {
+    : QWidget(parent), context_(context), session_(std::make_unique<PlaybackSession>(context)) {
     context_.AddListener(*this);
     setWindowTitle("Korvane Viewer");
     SetAccessibleRole(this, QAccessible::Window);
@@ -42,14 +43,15 @@ CKorvaneViewerNewDlg::CKorvaneViewerNewDlg(CViewerContext& context, QWidget* par
 }
 
 CKorvaneViewerNewDlg::~CKorvaneViewerNewDlg() {
-    // The panes (children) unregister in their own destructors; make sure the bus is stopped
-    // first so that none of them is waited for by a delivery in progress.
+    // Nothing of the session or a delivery may run once the panes (and the engines they hold)
+    // start to go: stop the bus and wait for its dispatcher first. The dispatcher never waits
+    // for this thread, so the wait ends.
     context_.StopRunning();
-    delete playerPane_;  // with the channel and graph panes; each unregisters
+    context_.Shutdown();
+    delete playerPane_;  // with the channel and graph panes and the engines
     delete mapPane_;     // with its placeholder
     delete listPane_;
     context_.RemoveListener(*this);
-    context_.Shutdown();
     ResourceManager::Release();
 }
 
@@ -69,7 +71,6 @@ void CKorvaneViewerNewDlg::OnInitDialog() {
     LayoutPanes();
     ShowToolbar(true);
     EnableRecordingCommands(false);
-    context_.ClearVideoMessages();
     InstallKeyHandling();
     fileMenu_ = BuildFileMenu(
         this, [this](ViewerCommand command) { RunCommand(command); },
@@ -97,12 +98,12 @@ void CKorvaneViewerNewDlg::CreatePanes() {
     // The panes register on the bus in the order they are made, after the main window: the
     // player pane with the panes it makes (channel 1, channel 2, the graph), the map pane with
     // its placeholder, the list pane.
-    playerPane_ = new CVideoPlayerPane(context_, options_.speedUnit, this);
+    playerPane_ = new CVideoPlayerPane(*session_, options_.speedUnit, this);
     playerPane_->setObjectName("playerPane");
     connect(playerPane_, &CVideoPlayerPane::leaveVideoOnlyRequested, this,
             &CKorvaneViewerNewDlg::OnBnClickedVideoMinimizeBtn);
     mapPane_ = new GPSMapControl(context_, this, options_.mapTileUrl);
-    listPane_ = new VideoListControl(context_, this);
+    listPane_ = new VideoListControl(*session_, this);
     listPane_->setObjectName("listPane");
 }
 
@@ -201,9 +202,7 @@ void CKorvaneViewerNewDlg::EnableRecordingCommands(bool enable) {
 }
 
 void CKorvaneViewerNewDlg::PostSliderInterval() {
-    VideoMessageData data;
-    data.sliderInterval = options_.playValue;
-    context_.PostVideoMessage(VIDEO_FRAME_POSITION_SLIDER_INTERVAL_VALUE_CHANGED, data);
+    session_->SetScanInterval(options_.playValue);
 }
 
 void CKorvaneViewerNewDlg::OnBnClickedVideoMaximizeBtn() {
@@ -262,37 +261,16 @@ void CKorvaneViewerNewDlg::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void CKorvaneViewerNewDlg::update(std::int32_t kind, const VideoMessageData& data) {
+void CKorvaneViewerNewDlg::update(std::int32_t kind, const VideoMessageData&) {
     switch (kind) {
-        case UPDATE_VIDEO_PLAYLIST: {
-            std::lock_guard lock(loadLock_);
-            if (!loadedRecordings_.empty()) {
-                context_.playlist().SetRecordings(std::move(loadedRecordings_));
-                loadedRecordings_.clear();
-            }
-            break;
-        }
-        case CHANGE_VIDEO_INDEX:
-            if (data.index >= 0) {
-                context_.playlist().SetCurrentIndex(static_cast<std::uint32_t>(data.index));
-            }
-            break;
-        case CREATE_VIDEO_METADATA:
-            context_.playlist().LoadCurrentMetadata();
-            break;
         case VIDEO_PLAY:
         case VIDEO_PREVIOUS:
         case VIDEO_NEXT:
         case NEW_VIDEO_PLAY:
             guithread::Post(this, [this] { EnableRecordingCommands(true); });
-            context_.ClearVideoMessages();
             break;
         case VIDEO_STOP:
             guithread::Post(this, [this] { EnableRecordingCommands(false); });
-            context_.ClearVideoMessages();
-            break;
-        case VIDEO_FRAME_POSITION_CHANGED:
-            context_.currentPosition = data.position;
             break;
         case VIDEO_FILE_NOT_FOUND:
             // Shown without holding up the deliveries that follow.

@@ -10,11 +10,11 @@
 
 #include <array>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 class CViewerContext;
+class PlaybackSession;
 class CButtonStyle;
 class CVideoPlayerPane;
 class CPrintControl;
@@ -26,12 +26,13 @@ class VideoListControl;
 class QLabel;
 class QMenu;
 
-// The viewer's single top-level window: owns the panes, the toolbar, the keys, the "&File" menu
-// and the viewer options, turns user commands into bus notifications, and as the first bus
-// listener moves loaded recordings into the playlist before any pane sees a notification.
+// The viewer's single top-level window: owns the playback session, the panes, the toolbar, the
+// keys, the "&File" menu and the viewer options, and turns user commands into the session's
+// commands. As a bus listener it enables the commands that need a recording and tells the user
+// about a missing file.
 //
-// Construction registers the window on the bus; destruction stops the bus, removes every
-// listener and shuts the context down, so the context outlives everything that uses it.
+// Construction registers the window on the bus; destruction stops the bus and joins its
+// dispatcher before the panes and the session go, so no work of the session can reach them.
 class CKorvaneViewerNewDlg : public QWidget, public IListener {
     Q_OBJECT
 
@@ -47,6 +48,7 @@ public:
     void update(std::int32_t kind, const VideoMessageData& data) override;
 
     const ViewerOptions& options() const { return options_; }
+    PlaybackSession& session() const { return *session_; }
 
     // Runs one command as its button, key or menu entry does. GUI thread.
     void RunCommand(ViewerCommand command);
@@ -115,8 +117,7 @@ private:
     // the loader's messages, and publishes the recordings; true when any resulted.
     bool LoadSelection(const std::vector<std::string>& files,
                        const std::vector<std::string>& folders);
-    // Hands a freshly loaded list to the bus: the playlist takes it when UPDATE_VIDEO_PLAYLIST
-    // is delivered, then the first recording loads and plays.
+    // Hands a freshly loaded list to the session, which plays its first recording.
     void PublishLoadedRecordings(RecordingList list);
     void ShowMessage(const QString& text);  // without waiting for the user
     void ShowHelp();
@@ -125,6 +126,7 @@ private:
     void RunPlayerCommand(ViewerCommand command);
 
     CViewerContext& context_;
+    std::unique_ptr<PlaybackSession> session_;
     ViewerOptions options_;
     bool layoutReady_ = false;
     bool recordingCommandsEnabled_ = false;  // GUI thread
@@ -144,7 +146,4 @@ private:
     std::unique_ptr<MapPicture> mapPicture_;  // the composer's map; after the panes exist
     CPrintControl* printControl_ = nullptr;
     bool printAfterCompose_ = true;  // false while File Print composes for the preview
-
-    std::mutex loadLock_;             // guards loadedRecordings_
-    RecordingList loadedRecordings_;  // built by the last load, waiting for the bus
 };

@@ -4,6 +4,7 @@
 #include "core/bus/viewercontext.h"
 #include "core/library/recordingscan.h"
 #include "core/model/recordinginfo.h"
+#include "core/playback/playbacksession.h"
 #include "gui/app/korvaneviewernewdlg.h"
 #include "gui/app/recordingloadjob.h"
 #include "gui/base/uitext.h"
@@ -62,7 +63,7 @@ bool CKorvaneViewerNewDlg::IsCommandAvailable(ViewerCommand command) const {
         case ViewerCommand::PlayPause:
         case ViewerCommand::Previous:
         case ViewerCommand::Next:
-            return context_.playlist().GetCurrentRecording() != nullptr;
+            return session_->status()->recording != nullptr;
         case ViewerCommand::FastForward:
         case ViewerCommand::Rewind:
             return playerPane_->positionSliderEnabled();
@@ -71,7 +72,7 @@ bool CKorvaneViewerNewDlg::IsCommandAvailable(ViewerCommand command) const {
         case ViewerCommand::PrintPreview:
             return recordingCommandsEnabled_;
         case ViewerCommand::MapPopup:
-            return context_.playlist().GetCurrentRecording() != nullptr;
+            return session_->status()->recording != nullptr;
         default:
             return false;
     }
@@ -214,7 +215,7 @@ void CKorvaneViewerNewDlg::ShowHelp() {
 
 void CKorvaneViewerNewDlg::OnBnClickedOpenVideoBtn() {
     WriteLog(kClassName, "OnBnClickedOpenVideoBtn", "Video Open Button Click");
-    context_.PostVideoMessage(VIDEO_PAUSE);
+    session_->Pause();
     if (loading_) {
         return;
     }
@@ -289,21 +290,12 @@ bool CKorvaneViewerNewDlg::LoadSelection(const std::vector<std::string>& files,
 }
 
 void CKorvaneViewerNewDlg::PublishLoadedRecordings(RecordingList list) {
-    std::lock_guard lock(loadLock_);
-    // A list still waiting from an earlier load is replaced: the playlist gets the newest.
-    loadedRecordings_ = std::move(list);
-    context_.PostVideoMessage(UPDATE_VIDEO_PLAYLIST);
-    context_.PostVideoMessage(VIDEO_FILES_OPENED);
-    VideoMessageData first;
-    first.index = 0;
-    context_.PostVideoMessage(CHANGE_VIDEO_INDEX, first);
-    context_.PostVideoMessage(LOAD_VIDEO_MEDIA);
-    context_.PostVideoMessage(NEW_VIDEO_PLAY);
+    session_->SetRecordings(std::move(list));
 }
 
 void CKorvaneViewerNewDlg::OnBnClickedOptionBtn() {
     WriteLog(kClassName, "OnBnClickedOptionBtn", "Video Option Button Click");
-    context_.PostVideoMessage(VIDEO_PAUSE);
+    session_->Pause();
     {
         CSetupController controller(this);
         controller.SetOptions(options_);
@@ -318,17 +310,11 @@ void CKorvaneViewerNewDlg::OnBnClickedOptionBtn() {
 
 void CKorvaneViewerNewDlg::OnBnClickedVideoRecordBtn() {
     WriteLog(kClassName, "OnBnClickedVideoRecordBtn", "Video Record Button Click");
-    context_.PostVideoMessage(VIDEO_PAUSE);
-    // A copy: the playlist may be replaced while the dialog is open.
-    std::optional<CRecordingInfo> current;
-    {
-        const auto lock = context_.playlist().Lock();
-        if (const CRecordingInfo* recording = context_.playlist().GetCurrentRecording()) {
-            current = *recording;
-        }
-    }
+    session_->Pause();
+    // Held for the dialog: the playlist may move on meanwhile; this recording stays as it is.
+    const RecordingPtr current = session_->status()->recording;
     VideoCaptureCommand command(this);
-    if (command.Run(current ? &*current : nullptr, options_.saveDirectory) !=
+    if (command.Run(current.get(), options_.saveDirectory) !=
         VideoCaptureCommand::Outcome::Failed) {
         WriteLog(kClassName, "OnBnClickedVideoRecordBtn", "Video Record end");
     }
@@ -336,7 +322,7 @@ void CKorvaneViewerNewDlg::OnBnClickedVideoRecordBtn() {
 
 void CKorvaneViewerNewDlg::OnBnClickedHelpBtn() {
     WriteLog(kClassName, "OnBnClickedHelpBtn", "Video Help Button Click");
-    context_.PostVideoMessage(VIDEO_PAUSE);
+    session_->Pause();
     CAbout about(this);
     about.exec();
     WriteLog(kClassName, "OnBnClickedHelpBtn", "Video Help end");

@@ -1,7 +1,7 @@
 // The main window's still capture and printed report: Image Capture, Print (and Ctrl+P) and
 // File Print with its preview window. GUI thread.
 #include "core/base/logwriter.h"
-#include "core/bus/viewercontext.h"
+#include "core/playback/playbacksession.h"
 #include "gui/app/korvaneviewernewdlg.h"
 #include "gui/app/mappicture.h"
 #include "gui/capture/imagecapture.h"
@@ -22,8 +22,8 @@ constexpr const char* kClassName = "CKorvaneViewerNewDlg";
 }  // namespace
 
 void CKorvaneViewerNewDlg::CreateReportCommands() {
-    imageCapture_ = new ::ImageCapture(context_, this);
-    reportComposer_ = new ReportComposer(context_, this);
+    imageCapture_ = new ::ImageCapture(*session_, this);
+    reportComposer_ = new ReportComposer(*session_, this);
     printControl_ = new CPrintControl(this);
     mapPicture_ = std::make_unique<MapPicture>(*mapPane_, *playerPane_);
     reportComposer_->SetMapPictureSource(mapPicture_.get());
@@ -39,7 +39,7 @@ void CKorvaneViewerNewDlg::OnBnClickedVideoCaptureBtn() {
 
 void CKorvaneViewerNewDlg::OnBnClickedPrintBtn() {
     WriteLog(kClassName, "OnBnClickedPrintBtn", "Video Print Button Click");
-    context_.PostVideoMessage(VIDEO_PAUSE);
+    session_->Pause();
     const bool print = printAfterCompose_;
     reportComposer_->ComposeReportData([this, print](ReportData report, QStringList problems) {
         printControl_->SetReport(std::move(report));

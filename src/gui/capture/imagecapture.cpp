@@ -1,8 +1,9 @@
 #include "gui/capture/imagecapture.h"
 
-#include "core/bus/viewercontext.h"
 #include "core/capture/capturenames.h"
 #include "core/engine/snapshotpath.h"
+#include "core/playback/playbacksession.h"
+#include "gui/base/guithread.h"
 #include "gui/base/uitext.h"
 
 #include <QFile>
@@ -34,8 +35,8 @@ bool CanWriteInto(const std::filesystem::path& folder) {
 
 }  // namespace
 
-ImageCapture::ImageCapture(CViewerContext& context, QWidget* window)
-    : QObject(window), context_(context), window_(window), wait_(this) {}
+ImageCapture::ImageCapture(PlaybackSession& session, QWidget* window)
+    : QObject(window), session_(session), window_(window) {}
 
 bool ImageCapture::OpenWithFileManager(const QString& folder) {
     return QProcess::startDetached("xdg-open", {folder});
@@ -45,19 +46,11 @@ bool ImageCapture::Run(const std::filesystem::path& folder, std::function<void()
     if (pending_) {
         return false;
     }
-    std::string fileName;
-    std::int32_t videoTrackCount = 0;
-    {
-        Playlist& playlist = context_.playlist();
-        const auto lock = playlist.Lock();
-        const CRecordingInfo* recording = playlist.GetCurrentRecording();
-        if (recording == nullptr) {
-            return false;
-        }
-        fileName = recording->fileName;
-        videoTrackCount = recording->videoTrackCount;
+    const RecordingPtr recording = session_.status()->recording;
+    if (recording == nullptr) {
+        return false;
     }
-    context_.PostVideoMessage(VIDEO_PAUSE);
+    session_.Pause();
     pending_ = true;
     finished_ = std::move(finished);
     folder_ = FromLocal(folder.string());
@@ -72,34 +65,42 @@ bool ImageCapture::Run(const std::filesystem::path& folder, std::function<void()
     }
 
     const std::filesystem::path path =
-        folder / capturenames::CaptureImageName(fileName, capturenames::TimeStampNow());
-    QStringList files;
-    std::vector<QString> expected;
-    for (const std::string& file : ChannelSnapshotPaths(path.string(), videoTrackCount)) {
+        folder / capturenames::CaptureImageName(recording->fileName, capturenames::TimeStampNow());
+    for (const std::string& file :
+         ChannelSnapshotPaths(path.string(), recording->videoTrackCount)) {
         std::filesystem::remove(file, failed);  // a capture in the same millisecond replaces it
-        files << FromLocal(file);
-        expected.push_back(files.back());
     }
-    VideoMessageData request;
-    request.text = path.string();
-    context_.PostVideoMessage(CAPTURE_VIDEO_SNAPSHOT, request);
-    wait_.Start(std::move(expected), waitLimit_,
-                [this, requested = FromLocal(path.string()), files](std::vector<QImage> pictures) {
-                    Conclude(requested, files, pictures);
-                });
+    // The session answers on the dispatcher once the engines have written (or given up).
+    session_.Capture(path.string(), [this, requested = FromLocal(path.string())](
+                                        const PlaybackSession::CaptureResult& result) {
+        guithread::Post(this, [this, requested, result] {
+            Conclude(requested, result.written, result.missing);
+        });
+    });
     return true;
 }
 
-void ImageCapture::Conclude(const QString& requested, const QStringList& files,
-                            const std::vector<QImage>& pictures) {
+void ImageCapture::Conclude(const QString& requested, const std::vector<std::string>& written,
+                            const std::vector<std::string>& reportedMissing) {
     QStringList missing;
-    for (std::size_t i = 0; i < pictures.size(); ++i) {
-        if (pictures[i].isNull()) {
-            missing << files[static_cast<int>(i)];
+    for (const std::string& file : reportedMissing) {
+        missing << FromLocal(file);
+    }
+    for (const std::string& file : written) {
+        if (QImage(FromLocal(file), "PNG").isNull()) {
+            missing << FromLocal(file);  // there, but not a picture
         }
     }
+    if (written.empty() && missing.isEmpty()) {
+        missing << requested;  // the recording went away before the request was carried out
+    }
     if (missing.isEmpty()) {
-        AskToOpenFolder(requested);
+        // The files as written, with their channel's mark where there are two.
+        QStringList files;
+        for (const std::string& file : written) {
+            files << FromLocal(file);
+        }
+        AskToOpenFolder(files.join('\n'));
     } else {
         Tell(Pick("The image could not be saved. No picture arrived for:\n%1",
                   "화면을 저장하지 못하였습니다. 다음 파일이 만들어지지 않았습니다:\n%1")

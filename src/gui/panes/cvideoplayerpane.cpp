@@ -2,9 +2,10 @@
 
 #include "core/base/logwriter.h"
 #include "core/bus/viewercontext.h"
+#include "core/playback/playbacksession.h"
+#include "core/playback/positionsteps.h"
 #include "gui/base/accessiblerole.h"
 #include "gui/base/guithread.h"
-#include "gui/panes/channelvideopane.h"
 #include "gui/panes/firstchannelvideopane.h"
 #include "gui/panes/gyroscopegraphcontrol.h"
 #include "gui/panes/playermappings.h"
@@ -56,24 +57,24 @@ QString Text(const std::string& text) {
 
 }  // namespace
 
-CVideoPlayerPane::CVideoPlayerPane(CViewerContext& context, SpeedUnit speedUnit, QWidget* parent)
+CVideoPlayerPane::CVideoPlayerPane(PlaybackSession& session, SpeedUnit speedUnit, QWidget* parent)
     : QWidget(parent),
-      context_(context),
+      session_(session),
       speedUnit_(speedUnit),
       speedImage_(speedUnit),
       controlBar_(ResourceManager::Instance().LoadBitmap(CButtonStyle::kControlBarBitmap)),
-      controls_(this),
-      volume_(playermappings::kVolumeDefault) {
+      controls_(this) {
     Log("OnInitDialog", "create");
     SetAccessibleRole(this, QAccessible::Pane);
     setAccessibleName("Player");
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
-    context_.AddListener(*this);
+    session_.bus().AddListener(*this);
     registered_ = true;
-    firstChannel_ = new CFirstChannelVideoPane(context_, this);
-    secondChannel_ = new CSecondChannelVideoPane(context_, this);
-    graph_ = new GyroscopeGraphControl(context_, this);
+    firstChannel_ = new CFirstChannelVideoPane(session_, this);
+    secondChannel_ = new CSecondChannelVideoPane(session_, this);
+    session_.AttachEngines(&firstChannel_->engine(), &secondChannel_->engine());
+    graph_ = new GyroscopeGraphControl(session_, this);
     graph_->setObjectName("gSensorPane");
 
     InitImage();
@@ -89,7 +90,7 @@ CVideoPlayerPane::CVideoPlayerPane(CViewerContext& context, SpeedUnit speedUnit,
 
 CVideoPlayerPane::~CVideoPlayerPane() {
     if (registered_) {
-        context_.RemoveListener(*this);
+        session_.bus().RemoveListener(*this);
     }
     // The children unregister on their own; in the reverse order of their creation.
     delete graph_;
@@ -152,34 +153,35 @@ void CVideoPlayerPane::update(std::int32_t kind, const VideoMessageData& data) {
             Log("update", "VIDEO_END_REACHED Msg", kVerbose);
             guithread::Post(this, [this] { OnEndReached(); });
             break;
-        case VIDEO_PLAYING: {
-            // The engine's volume is the control's again, whatever it was told meanwhile.
-            VideoMessageData volume;
-            volume.volume = volume_.load();
-            Post(CHANGE_VIDEO_VOLUME, std::move(volume));
+        case VIDEO_PLAYING:
             guithread::Post(this, [this] { OnPlaying(); });
             break;
-        }
         case VIDEO_PREVIOUS:
         case VIDEO_NEXT:
         case NEW_VIDEO_PLAY:
-            OnStartNotification();
+            if (data.fileFound) {
+                Log("update", "VIDEO_PREVIOUS NEW_VIDEO_PLAY VIDEO_NEXT Msg", kVerbose);
+                guithread::Post(this,
+                                [this, recording = data.recording] { OnStarting(recording); });
+            } else {
+                guithread::Post(this, [this] { StopReset(); });
+            }
             break;
         case VIDEO_METADATA_CREATED:
             Log("update", "VIDEO_METADATA_CREATED Msg", kVerbose);
-            if (context_.playlist().GetCurrentRecording() != nullptr) {
-                guithread::Post(this, [this, facts = CurrentFacts()] { OnMetadata(facts); });
+            if (data.recording != nullptr) {
+                guithread::Post(this,
+                                [this, recording = data.recording] { OnMetadata(recording); });
             }
             break;
         case VIDEO_FRAME_POSITION_CHANGED:
         case CHANGE_VIDEO_FRAME_POSITION:
             Log("update", "VIDEO_FRAME_POSITION_CHANGED Msg", kVerbose);
-            guithread::Post(this, [this, facts = FactsAt(data.position)] { OnPosition(facts); });
+            guithread::Post(this, [this, moment = data.moment] { OnPosition(moment); });
             break;
         case VIDEO_FRAME_POSITION_SLIDER_INTERVAL_VALUE_CHANGED:
+            // The session steps by it; the pane only says it heard it.
             Log("update", "VIDEO_FRAME_POSITION_SLIDER_INTERVAL_VALUE_CHANGED Msg", kVerbose);
-            guithread::Post(this,
-                            [this, interval = data.sliderInterval] { scanInterval_ = interval; });
             break;
         case VIDEO_FILE_NOT_FOUND:
             guithread::Post(this, [this] { OnFileNotFound(); });
@@ -187,51 +189,6 @@ void CVideoPlayerPane::update(std::int32_t kind, const VideoMessageData& data) {
         default:
             break;
     }
-}
-
-void CVideoPlayerPane::OnStartNotification() {
-    const CRecordingInfo* recording = context_.playlist().GetCurrentRecording();
-    if (recording != nullptr && ChannelVideoPane::FileExists(recording->path)) {
-        Log("update", "VIDEO_PREVIOUS NEW_VIDEO_PLAY VIDEO_NEXT Msg", kVerbose);
-        guithread::Post(this, [this, facts = CurrentFacts()] { OnStarting(facts); });
-        return;
-    }
-    guithread::Post(this, [this] { StopReset(); });
-    Post(VIDEO_FILE_NOT_FOUND);
-}
-
-CVideoPlayerPane::RecordingFacts CVideoPlayerPane::CurrentFacts() const {
-    RecordingFacts facts;
-    if (const CRecordingInfo* recording = context_.playlist().GetCurrentRecording()) {
-        facts.durationSeconds = recording->durationSeconds;
-        facts.videoChunkCount = recording->videoChunkCount;
-        facts.videoTrackCount = recording->videoTrackCount;
-        facts.createdTime = recording->createdTime;
-        facts.dateText = recording->dateText;
-        facts.timeText = recording->timeText;
-        facts.hasGps = !recording->gpsSamples.empty();
-    }
-    return facts;
-}
-
-CVideoPlayerPane::PositionFacts CVideoPlayerPane::FactsAt(float position) const {
-    PositionFacts facts;
-    facts.position = position;
-    const CRecordingInfo* recording = context_.playlist().GetCurrentRecording();
-    if (recording == nullptr) {
-        return facts;
-    }
-    facts.second = playermappings::SecondOf(position, recording->durationSeconds);
-    const float seconds = static_cast<float>(recording->durationSeconds) * position;
-    if (const GpsSample* fix = recording->GetGpsSampleAt(seconds)) {
-        facts.hasGps = true;
-        facts.speedKmh = fix->speedKmh;
-    }
-    return facts;
-}
-
-void CVideoPlayerPane::Post(std::int32_t kind, VideoMessageData data) const {
-    context_.PostVideoMessage(kind, std::move(data));
 }
 
 // ---- Reactions (GUI thread) ----
@@ -257,8 +214,8 @@ void CVideoPlayerPane::OnPlaying() {
     paused_ = false;
 }
 
-void CVideoPlayerPane::OnStarting(const RecordingFacts& facts) {
-    facts_ = facts;
+void CVideoPlayerPane::OnStarting(const RecordingPtr& recording) {
+    recording_ = recording;
     Log("initLabelUi", "Label Ui Init");
     controls_.ResetLabels();
     EnablePlayerSliderUi(true);
@@ -267,26 +224,26 @@ void CVideoPlayerPane::OnStarting(const RecordingFacts& facts) {
     InitImage();
 }
 
-void CVideoPlayerPane::OnMetadata(const RecordingFacts& facts) {
-    facts_ = facts;
+void CVideoPlayerPane::OnMetadata(const RecordingPtr& recording) {
+    recording_ = recording;
     Log("SetVideoTotalTimeLabel", "Video Total Time Label", kVerbose);
-    controls_.totalTime->setText(Text(playermappings::ClockText(facts.durationSeconds)));
+    controls_.totalTime->setText(Text(playermappings::ClockText(recording->durationSeconds)));
     Log("SetVideoCreatedDateLabel", "Video Create Date Label", kVerbose);
-    controls_.date->setText(Text(facts.dateText));
+    controls_.date->setText(Text(recording->dateText));
     Log("SetVideoCreatedTimeLabel", "Video Create Time Label", kVerbose);
-    controls_.wallClock->setText(Text(facts.timeText));
+    controls_.wallClock->setText(Text(recording->timeText));
     controls_.SetPlayImages(true);
     metadataShown_ = true;
     Log("ShowOrHideChannelBtn", "Channel Button Ui Show", kVerbose);
-    const bool twoChannels = facts.videoTrackCount >= 2;
+    const bool twoChannels = recording->videoTrackCount >= 2;
     controls_.ShowChannelButtons(twoChannels);
     if (!twoChannels) {
         OnBnClickedFirstChannelVideoBtn();
     }
 }
 
-void CVideoPlayerPane::OnPosition(const PositionFacts& facts) {
-    const int value = playermappings::SliderValueOf(facts.position);
+void CVideoPlayerPane::OnPosition(const Moment& moment) {
+    const int value = positionsteps::UnitsOf(moment.position);
     if (value == lastSliderValue_) {
         return;
     }
@@ -294,10 +251,10 @@ void CVideoPlayerPane::OnPosition(const PositionFacts& facts) {
     if (!controls_.position->dragging()) {
         SetQuietly(controls_.position, value);
     }
-    SetTimeLabels(facts.second);
+    SetTimeLabels(moment.second);
     Log("SetSpeedImage", "Speed Image", kVerbose);
-    if (facts.hasGps) {
-        UpdateSpeedImage(playermappings::VehicleSpeedText(facts.speedKmh, speedUnit_));
+    if (moment.gps) {
+        UpdateSpeedImage(playermappings::VehicleSpeedText(moment.gps->speedKmh, speedUnit_));
     } else {
         speedShown_ = false;
     }
@@ -307,9 +264,9 @@ void CVideoPlayerPane::OnPosition(const PositionFacts& facts) {
 void CVideoPlayerPane::OnEndReached() {
     speedShown_ = false;
     InitImage();
-    SetQuietly(controls_.position, playermappings::kPositionMaximum);
+    SetQuietly(controls_.position, positionsteps::kPositionMaximum);
     // The ended recording's length and date stay; the current time shows its end.
-    SetTimeLabels(facts_.durationSeconds);
+    SetTimeLabels(recording_ != nullptr ? recording_->durationSeconds : 0);
 }
 
 void CVideoPlayerPane::OnFileNotFound() {
@@ -363,7 +320,8 @@ void CVideoPlayerPane::SetTimeLabels(std::int32_t second) {
     Log("SetVideoCurrentTimeLabel", "Video Current Time Label", kVerbose);
     controls_.currentTime->setText(Text(playermappings::ClockText(second)));
     Log("SetVideoCreatedTimeLabel", "Video Create Time Label", kVerbose);
-    controls_.wallClock->setText(Text(playermappings::WallClockText(facts_.createdTime, second)));
+    const DateTime created = recording_ != nullptr ? recording_->createdTime : DateTime{};
+    controls_.wallClock->setText(Text(playermappings::WallClockText(created, second)));
 }
 
 void CVideoPlayerPane::InitImage() {
@@ -383,9 +341,7 @@ void CVideoPlayerPane::UpdateSpeedImage(const std::string& text) {
 
 void CVideoPlayerPane::OnBnClickedPlayBtn() {
     Log("OnBnClickedPlayBtn", "Click");
-    if (context_.playlist().GetCurrentRecording() != nullptr) {
-        Post(VIDEO_PLAY);
-    }
+    session_.TogglePlay();  // nothing without a current recording
     // The look flips with every click; the playback's own reports set it right again.
     playButtonToggle_ = !playButtonToggle_;
     controls_.SetPlayImages(playButtonToggle_);
@@ -393,64 +349,30 @@ void CVideoPlayerPane::OnBnClickedPlayBtn() {
 
 void CVideoPlayerPane::OnBnClickedPreviousBtn() {
     const ClickLog log("OnBnClickedPreviousBtn");
-    std::uint32_t index = 0;
-    const bool found = context_.playlist().GetPreviousIndex(index);
-    if (!found) {
-        controls_.SetPlayImages(false);
-        controls_.SetStepImages(false);
-        controls_.rewind->setEnabled(false);
-        controls_.forward->setEnabled(false);
-    }
-    VideoMessageData data;
-    data.index = found ? static_cast<std::int32_t>(index) : 0;
-    Post(CHANGE_VIDEO_INDEX, std::move(data));
-    Post(LOAD_VIDEO_MEDIA);
-    Post(found ? VIDEO_PREVIOUS : VIDEO_STOP);
+    session_.Previous();
 }
 
 void CVideoPlayerPane::OnBnClickedNextBtn() {
     const ClickLog log("OnBnClickedNextBtn");
-    // Without a next recording, Next starts over at the first one.
-    std::uint32_t index = 0;
-    context_.playlist().GetNextIndex(index);
-    VideoMessageData data;
-    data.index = static_cast<std::int32_t>(index);
-    Post(CHANGE_VIDEO_INDEX, std::move(data));
-    Post(LOAD_VIDEO_MEDIA);
-    Post(VIDEO_NEXT);
+    session_.Next();
 }
 
 void CVideoPlayerPane::OnBnClickedRewindBtn() {
     const ClickLog log("OnBnClickedRewindBtn");
-    Step(-1);
+    session_.Step(-1);
 }
 
 void CVideoPlayerPane::OnBnClickedForwardBtn() {
     const ClickLog log("OnBnClickedForwardBtn");
-    Step(+1);
-}
-
-void CVideoPlayerPane::Step(int direction) {
-    const int step = playermappings::PositionStep(paused_, facts_.durationSeconds,
-                                                  facts_.videoChunkCount, scanInterval_);
-    if (step == 0) {
-        return;  // a recording without a length or chunks gives no measure to step by
-    }
-    VideoMessageData data;
-    data.position = playermappings::SteppedPosition(controls_.position->value(), direction * step);
-    // The slider follows when the seek comes back.
-    Post(CHANGE_VIDEO_FRAME_POSITION, std::move(data));
+    session_.Step(+1);
 }
 
 void CVideoPlayerPane::OnPositionSliderMoved(int value) {
     if (!controls_.position->isEnabled()) {
         return;
     }
-    // Seeks still waiting are superseded by this one; every other notification stays.
-    context_.ClearVideoMessages(CHANGE_VIDEO_FRAME_POSITION);
-    VideoMessageData data;
-    data.position = static_cast<float>(value) / playermappings::kPositionMaximum;
-    Post(CHANGE_VIDEO_FRAME_POSITION, std::move(data));
+    // Seeks still waiting are superseded by this one.
+    session_.Seek(static_cast<float>(value) / positionsteps::kPositionMaximum);
 }
 
 void CVideoPlayerPane::OnBnClickedFirstChannelVideoBtn() {
@@ -506,24 +428,18 @@ void CVideoPlayerPane::StepBrightness(int delta) {
 void CVideoPlayerPane::ChangeVideoPlaySpeedFromSpeedSlider() {
     Log("ChangeVideoPlaySpeedFromSpeedSlider", "Speed Slider ", kVerbose);
     const float rate = playermappings::RateForSpeedPosition(controls_.speed->value());
-    VideoMessageData data;
-    data.speed = rate;
-    Post(CHANGE_VIDEO_SPEED, std::move(data));
+    session_.SetRate(rate);
     controls_.rate->setText(Text(playermappings::RateText(rate)));
 }
 
 void CVideoPlayerPane::ChangeVideoBrightnessFromBrightnessSlider() {
     Log("ChangeVideoBrightnessFromBrightnessSlider", "Brightness Slider ", kVerbose);
-    VideoMessageData data;
-    data.brightness = playermappings::BrightnessForPosition(controls_.brightness->value());
-    Post(CHANGE_VIDEO_BRIGHTNESS, std::move(data));
+    session_.SetBrightness(playermappings::BrightnessForPosition(controls_.brightness->value()));
 }
 
 void CVideoPlayerPane::ChangeVideoVolumeFromVolumeSlider() {
     Log("ChangeVideoVolumeFromVolumeSlider", "Volume Slider ", kVerbose);
-    VideoMessageData data;
-    data.volume = controls_.volume->GetPos();
-    Post(CHANGE_VIDEO_VOLUME, std::move(data));
+    session_.SetVolume(controls_.volume->GetPos());
 }
 
 void CVideoPlayerPane::OnVolumeMoved(int position) {
@@ -549,7 +465,6 @@ void CVideoPlayerPane::OnBnClickedMuteBtn() {
 
 void CVideoPlayerPane::SetVolume(int position, bool muted) {
     controls_.volume->SetPos(position);  // kept within its range
-    volume_.store(controls_.volume->GetPos());
     controls_.SetMuteImages(muted);
     muted_ = muted;
 }
@@ -567,7 +482,8 @@ PlayerPaneLayout CVideoPlayerPane::Layout() const {
         width(controls_.rateCaption, controls_.rateCaption->text()),
         width(controls_.rate, "0.00 x"),
     };
-    return PlayerPaneLayout::Compute(size(), context_.videoMaximized, channelMode_ == 3, widths);
+    return PlayerPaneLayout::Compute(size(), session_.bus().videoMaximized, channelMode_ == 3,
+                                     widths);
 }
 
 void CVideoPlayerPane::LayoutControls() {

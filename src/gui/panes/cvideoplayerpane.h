@@ -10,25 +10,24 @@
 #include <QImage>
 #include <QWidget>
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 class CFirstChannelVideoPane;
 class CSecondChannelVideoPane;
-class CViewerContext;
 class GyroscopeGraphControl;
+class PlaybackSession;
 
 // The player pane: the two channels' video side by side (or one of them), the G-sensor graph
 // below, and the control bar: transport, position, rate, brightness and volume, the channel
-// layout buttons, the times and the vehicle speed. It turns the user's actions into bus
-// notifications and follows the notifications of playback in its controls; it never drives the
-// engine and reaches the other panes only through the bus.
+// layout buttons, the times and the vehicle speed. It turns the user's actions into commands of
+// the playback session and shows what the session publishes; it never drives an engine and
+// reaches the other panes only through the bus.
 //
-// Threads: update() runs on the dispatcher. It reads the playlist there and hands copies of what
-// it found to the GUI thread (guithread::Post), where every control and every field of the
-// pane's own state is read and written. The actions below run on the GUI thread.
+// Threads: update() runs on the dispatcher. It hands what the notification carries (immutable
+// recordings and moments) to the GUI thread (guithread::Post), where every control and every
+// field of the pane's own state is read and written. The actions below run on the GUI thread.
 //
 // The main window creates the pane as its child, lays it out (the pane lays out its own children
 // on every resize, in the layout CViewerContext::videoMaximized names), and routes its keys and
@@ -49,9 +48,10 @@ class CVideoPlayerPane : public QWidget, public IListener {
     Q_OBJECT
 
 public:
-    // Registers on the bus, then creates the channel 1 pane, the channel 2 pane and the graph
-    // pane, which register after it in that order. `speedUnit` is the vehicle speed's unit.
-    CVideoPlayerPane(CViewerContext& context, SpeedUnit speedUnit, QWidget* parent = nullptr);
+    // Registers on the session's bus, then creates the channel 1 pane, the channel 2 pane and the
+    // graph pane, which register after it, and hands the channels' engines to the session.
+    // `speedUnit` is the vehicle speed's unit.
+    CVideoPlayerPane(PlaybackSession& session, SpeedUnit speedUnit, QWidget* parent = nullptr);
     ~CVideoPlayerPane() override;
 
     using QWidget::update;
@@ -102,39 +102,15 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    // What the GUI thread keeps of the current recording, copied on the dispatcher.
-    struct RecordingFacts {
-        std::int32_t durationSeconds = 0;
-        std::int32_t videoChunkCount = 0;
-        std::int32_t videoTrackCount = 0;
-        DateTime createdTime;
-        std::string dateText = "0000-00-00";
-        std::string timeText = "00:00:00";
-        bool hasGps = false;
-    };
-    // A position report with what it means for the current recording.
-    struct PositionFacts {
-        float position = 0.0f;
-        std::int32_t second = 0;
-        bool hasGps = false;
-        double speedKmh = 0.0;
-    };
-
     void ConnectControls();
-
-    // Dispatcher thread.
-    RecordingFacts CurrentFacts() const;
-    PositionFacts FactsAt(float position) const;
-    void OnStartNotification();
-    void Post(std::int32_t kind, VideoMessageData data = {}) const;
 
     // GUI thread: the reactions to the notifications.
     void OnFilesOpened();
     void OnPaused();
     void OnPlaying();
-    void OnStarting(const RecordingFacts& facts);
-    void OnMetadata(const RecordingFacts& facts);
-    void OnPosition(const PositionFacts& facts);
+    void OnStarting(const RecordingPtr& recording);
+    void OnMetadata(const RecordingPtr& recording);
+    void OnPosition(const Moment& moment);
     void OnEndReached();
     void OnFileNotFound();
     void StopReset();
@@ -148,7 +124,6 @@ private:
     void SetTimeLabels(std::int32_t second);
     void InitImage();
     void UpdateSpeedImage(const std::string& text);
-    void Step(int direction);
     void OnPositionSliderMoved(int value);
     void OnVolumeMoved(int position);
     void SetVolume(int position, bool muted);
@@ -156,7 +131,7 @@ private:
     void ChangeVideoBrightnessFromBrightnessSlider();
     void ChangeVideoVolumeFromVolumeSlider();
 
-    CViewerContext& context_;
+    PlaybackSession& session_;
     const SpeedUnit speedUnit_;
     const SpeedImage speedImage_;
     const QImage controlBar_;  // stretched behind the control bar
@@ -168,11 +143,8 @@ private:
     GyroscopeGraphControl* graph_ = nullptr;
     PlayerPaneControls controls_;
 
-    // The volume control's position, for the dispatcher's re-send when playback starts.
-    std::atomic<int> volume_;
-
     // GUI thread only:
-    RecordingFacts facts_;
+    RecordingPtr recording_;  // the one the labels show; null before the first
     int channelMode_ = 0;
     bool metadataShown_ = false;
     bool paused_ = false;
@@ -180,7 +152,6 @@ private:
     bool speedShown_ = false;
     std::string speedText_;
     bool playButtonToggle_ = true;
-    std::int32_t scanInterval_ = 5;
     bool muted_ = false;
     int savedVolume_ = 0;
     bool initialised_ = false;

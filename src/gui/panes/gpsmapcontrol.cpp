@@ -264,18 +264,18 @@ void GPSMapControl::update(std::int32_t kind, const VideoMessageData& data) {
             guithread::Post(this, [this] { SetLabels("-", "-"); });
             break;
         case VIDEO_METADATA_CREATED:
-            OnMetadataCreated();
+            OnMetadataCreated(data.recording);
             break;
         case VIDEO_FRAME_POSITION_CHANGED:
-            OnPositionChanged(data.position);
+        case CHANGE_VIDEO_FRAME_POSITION:  // a seek while paused moves the car too
+            OnPositionChanged(data.moment);
             break;
         default:
             break;
     }
 }
 
-void GPSMapControl::OnMetadataCreated() {
-    const CRecordingInfo* current = context_.playlist().GetCurrentRecording();
+void GPSMapControl::OnMetadataCreated(const RecordingPtr& current) {
     if (current == nullptr) {
         return;
     }
@@ -290,18 +290,12 @@ void GPSMapControl::OnMetadataCreated() {
     });
 }
 
-void GPSMapControl::OnPositionChanged(float position) {
-    const CRecordingInfo* current = context_.playlist().GetCurrentRecording();
-    if (current == nullptr) {
+void GPSMapControl::OnPositionChanged(const Moment& moment) {
+    if (!moment.gps) {
         return;
     }
-    const float seconds = position * static_cast<float>(current->durationSeconds);
-    const GpsSample* sample = current->GetGpsSampleAt(seconds);
-    if (sample == nullptr) {
-        return;
-    }
-    const double latitude = sample->latitude;
-    const double longitude = sample->longitude;
+    const double latitude = moment.gps->latitude;
+    const double longitude = moment.gps->longitude;
     guithread::Post(this, [this, latitude, longitude] {
         ShowPosition(latitude, longitude);
         SetLabels(Degrees(latitude), Degrees(longitude));

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/bus/listener.h"
+#include "core/model/moment.h"
+#include "core/model/recordinginfo.h"
 #include "gui/panes/captionedpane.h"
 #include "gui/panes/gpsroute.h"
 
@@ -122,8 +124,8 @@ private:
     void EnablePopup();
 
     // Dispatcher-side reactions.
-    void OnMetadataCreated();
-    void OnPositionChanged(float position);
+    void OnMetadataCreated(const RecordingPtr& recording);
+    void OnPositionChanged(const Moment& moment);
 
     int EdgesAt(QPoint point) const;
     void UpdateCursor(QPoint point);

@@ -3,6 +3,7 @@
 #include "core/base/logwriter.h"
 #include "core/bus/viewercontext.h"
 #include "core/model/recordinginfo.h"
+#include "core/playback/playbacksession.h"
 #include "gui/base/accessiblerole.h"
 #include "gui/base/guithread.h"
 #include "gui/base/uitext.h"
@@ -43,8 +44,8 @@ QString ValueText(double value) {
 
 }  // namespace
 
-GyroscopeGraphControl::GyroscopeGraphControl(CViewerContext& context, QWidget* parent)
-    : QWidget(parent), context_(context), graph_(new CGraphStatic(this)) {
+GyroscopeGraphControl::GyroscopeGraphControl(PlaybackSession& session, QWidget* parent)
+    : QWidget(parent), session_(session), graph_(new CGraphStatic(this)) {
     WriteLog(kClassName, kClassName, "create");
     SetAccessibleRole(this, QAccessible::Pane);
     setAccessibleName(uitext::Text(265));
@@ -60,29 +61,26 @@ GyroscopeGraphControl::GyroscopeGraphControl(CViewerContext& context, QWidget* p
     }
     connect(graph_, &CGraphStatic::clickedAt, this, &GyroscopeGraphControl::SeekTo);
     WriteLog(kClassName, kClassName, "Init");
-    context_.AddListener(*this);
+    session_.bus().AddListener(*this);
 }
 
 GyroscopeGraphControl::~GyroscopeGraphControl() {
-    context_.RemoveListener(*this);
+    session_.bus().RemoveListener(*this);
 }
 
 void GyroscopeGraphControl::update(std::int32_t kind, const VideoMessageData& data) {
     switch (kind) {
         case VIDEO_METADATA_CREATED:
-            if (context_.playlist().GetCurrentRecording() != nullptr) {
-                guithread::Post(this, [this, curves = CurrentCurves()] { ShowCurves(curves); });
+            if (data.recording != nullptr) {
+                guithread::Post(this,
+                                [this, curves = CurvesOf(*data.recording)] { ShowCurves(curves); });
             }
             break;
-        case VIDEO_FRAME_POSITION_CHANGED: {
-            const CRecordingInfo* recording = context_.playlist().GetCurrentRecording();
-            if (recording == nullptr) {
-                break;
-            }
-            const float seconds = static_cast<float>(recording->durationSeconds) * data.position;
-            if (const GSensorSample* sample = recording->GetGSensorSampleAt(seconds)) {
+        case VIDEO_FRAME_POSITION_CHANGED:
+        case CHANGE_VIDEO_FRAME_POSITION:
+            if (const auto& sample = data.moment.gSensor) {
                 const std::array<double, 3> values{sample->x, sample->y, sample->z};
-                const double position = data.position;
+                const double position = data.moment.position;
                 guithread::Post(this, [this, values, position] {
                     ShowValues(values);
                     if (curvesShown_) {
@@ -91,7 +89,6 @@ void GyroscopeGraphControl::update(std::int32_t kind, const VideoMessageData& da
                 });
             }
             break;
-        }
         case VIDEO_STOP:
         case VIDEO_FILE_NOT_FOUND:
             guithread::Post(this, [this] {
@@ -107,16 +104,12 @@ void GyroscopeGraphControl::update(std::int32_t kind, const VideoMessageData& da
     }
 }
 
-GyroscopeGraphControl::Curves GyroscopeGraphControl::CurrentCurves() const {
+GyroscopeGraphControl::Curves GyroscopeGraphControl::CurvesOf(const CRecordingInfo& recording) {
     Curves curves;
-    const CRecordingInfo* recording = context_.playlist().GetCurrentRecording();
-    if (recording == nullptr) {
-        return curves;
-    }
     for (auto& axis : curves.axes) {
-        axis.reserve(recording->gSensorSamples.size());
+        axis.reserve(recording.gSensorSamples.size());
     }
-    for (const GSensorSample& sample : recording->gSensorSamples) {
+    for (const GSensorSample& sample : recording.gSensorSamples) {
         curves.axes[0].push_back(sample.x);
         curves.axes[1].push_back(sample.y);
         curves.axes[2].push_back(sample.z);
@@ -162,11 +155,7 @@ void GyroscopeGraphControl::SeekTo(double fraction) const {
         return;
     }
     WriteLog(kClassName, "SeekTo", "Click");
-    // A newer seek supersedes any still waiting.
-    context_.ClearVideoMessages(CHANGE_VIDEO_FRAME_POSITION);
-    VideoMessageData data;
-    data.position = static_cast<float>(fraction);
-    context_.PostVideoMessage(CHANGE_VIDEO_FRAME_POSITION, std::move(data));
+    session_.Seek(static_cast<float>(fraction));  // supersedes any seek still waiting
 }
 
 void GyroscopeGraphControl::paintEvent(QPaintEvent*) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/bus/listener.h"
+#include "core/model/recordinginfo.h"
 
 #include <QWidget>
 
@@ -9,7 +10,7 @@
 #include <vector>
 
 class CGraphStatic;
-class CViewerContext;
+class PlaybackSession;
 class QLabel;
 
 // The G-sensor graph below the video: the current recording's X, Y and Z acceleration as three
@@ -17,8 +18,9 @@ class QLabel;
 // position. The curves are rebuilt for every newly opened recording, removed on stop and on a
 // missing file, and kept at the end. A click on the curves seeks playback to that time.
 //
-// update() runs on the dispatcher: it only reads the recording and hands copies of its samples
-// or of one sample's values to the GUI thread, where all drawing happens.
+// update() runs on the dispatcher: it hands the recording's samples, or the moment's values, to
+// the GUI thread, where all drawing happens. The values follow every position shown, a seek while
+// paused included.
 class GyroscopeGraphControl : public QWidget, public IListener {
     Q_OBJECT
 
@@ -26,8 +28,9 @@ public:
     // The g at the plot's top edge above its middle: ±4.5 g fill the plot.
     static constexpr double kYRange = 9.0;
 
-    // Registers on the bus; the graph starts empty (grid and scale only).
-    explicit GyroscopeGraphControl(CViewerContext& context, QWidget* parent = nullptr);
+    // Registers on the session's bus; the graph starts empty (grid and scale only). A click seeks
+    // through `session`.
+    explicit GyroscopeGraphControl(PlaybackSession& session, QWidget* parent = nullptr);
     ~GyroscopeGraphControl() override;
 
     using QWidget::update;
@@ -53,13 +56,13 @@ private:
         bool empty() const { return axes[0].empty(); }
     };
 
-    Curves CurrentCurves() const;  // dispatcher thread
+    static Curves CurvesOf(const CRecordingInfo& recording);
     void ShowCurves(const Curves& curves);
     void ShowValues(const std::array<double, 3>& values);
     void ClearValues();
     void SeekTo(double fraction) const;
 
-    CViewerContext& context_;
+    PlaybackSession& session_;
     CGraphStatic* graph_;
     std::array<QLabel*, 3> names_{};
     std::array<QLabel*, 3> values_{};

@@ -39,30 +39,6 @@ float BrightnessForPosition(int position) {
     return static_cast<float>(position / 50.0);
 }
 
-int PositionStep(bool paused, std::int32_t durationSeconds, std::int32_t videoChunkCount,
-                 std::int32_t scanInterval) {
-    if (paused) {
-        return videoChunkCount > 0 ? kPositionMaximum / videoChunkCount : 0;
-    }
-    return durationSeconds > 0 ? kPositionMaximum / durationSeconds * scanInterval : 0;
-}
-
-float SteppedPosition(int sliderValue, int steps) {
-    const float position = static_cast<float>(sliderValue + steps) / kPositionMaximum;
-    return std::clamp(position, 0.0f, 1.0f);
-}
-
-int SliderValueOf(float position) {
-    // A position the pane sent itself (slider value / 10000) comes back as the nearest float,
-    // which may lie a hair below the value: that hair does not cost a whole slider unit.
-    constexpr double kFloatSlack = 0.001;
-    return static_cast<int>(static_cast<double>(position) * kPositionMaximum + kFloatSlack);
-}
-
-std::int32_t SecondOf(float position, std::int32_t durationSeconds) {
-    return static_cast<std::int32_t>(static_cast<float>(durationSeconds) * position);
-}
-
 std::string ClockText(std::int32_t seconds) {
     return FormatClock(seconds / 3600 % 24, seconds / 60 % 60, seconds % 60);
 }

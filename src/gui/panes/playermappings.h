@@ -10,7 +10,6 @@
 // positions to the texts shown. Pure functions, any thread.
 namespace playermappings {
 
-constexpr int kPositionMaximum = 10000;  // the position slider's range is 0..10000
 constexpr int kSpeedMinimum = 1;
 constexpr int kSpeedMaximum = 7;
 constexpr int kSpeedDefault = 4;
@@ -25,19 +24,6 @@ std::string RateText(float rate);
 // The brightness handed to the engine: the slider position over 50 (1.0 at the default).
 float BrightnessForPosition(int position);
 
-// The position slider units one Rewind or Fast Forward moves: while paused the slider's range
-// over the recording's chunk count, else over its duration times the scan interval in seconds.
-// 0, no step at all, when that measure is 0 or negative.
-int PositionStep(bool paused, std::int32_t durationSeconds, std::int32_t videoChunkCount,
-                 std::int32_t scanInterval);
-// The playback position `steps` (negative backwards) away from a slider value, within 0..1.
-float SteppedPosition(int sliderValue, int steps);
-
-// The slider value of a playback position: position × 10000, truncated (a position of
-// value / 10000 in single precision gives that value back).
-int SliderValueOf(float position);
-// The whole second of a playback position in a recording of `durationSeconds`.
-std::int32_t SecondOf(float position, std::int32_t durationSeconds);
 // "HH:MM:SS" of a number of seconds, the hours counted modulo 24.
 std::string ClockText(std::int32_t seconds);
 // The wall-clock time `seconds` after `created`, "HH:MM:SS"; "-01:-01:-01" for a date that does

@@ -1,5 +1,6 @@
 #include "gui/panes/playerpanecontrols.h"
 
+#include "core/playback/positionsteps.h"
 #include "gui/base/uitext.h"
 #include "gui/panes/playermappings.h"
 #include "gui/panes/playerpanelayout.h"
@@ -122,7 +123,7 @@ PlayerPaneControls::PlayerPaneControls(QWidget* pane)
       next(MakeTransport(pane, "nextButton", 247)),
       leaveVideoOnly(MakeTransport(pane, "leaveVideoOnlyButton", 242)),
       position(MakeSlider(pane, "positionSlider", Pick("Position", "재생 위치"), 0,
-                          playermappings::kPositionMaximum, 0)),
+                          positionsteps::kPositionMaximum, 0)),
       speed(MakeSlider(pane, "speedSlider", Text(284), playermappings::kSpeedMinimum,
                        playermappings::kSpeedMaximum, playermappings::kSpeedDefault)),
       brightness(MakeSlider(pane, "brightnessSlider", Text(285), 0, 100,

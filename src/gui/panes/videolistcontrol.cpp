@@ -4,6 +4,7 @@
 #include "core/base/usertexts.h"
 #include "core/bus/viewercontext.h"
 #include "core/model/recordinginfo.h"
+#include "core/playback/playbacksession.h"
 #include "gui/base/guithread.h"
 #include "gui/base/uitext.h"
 #include "gui/panes/gpstrackexporter.h"
@@ -66,21 +67,21 @@ bool FileExists(const std::string& path) {
 
 }  // namespace
 
-VideoListControl::VideoListControl(CViewerContext& context, QWidget* parent)
+VideoListControl::VideoListControl(PlaybackSession& session, QWidget* parent)
     : CaptionedPane(uitext::Pick("Video List", "영상 목록"), parent),
-      context_(context),
+      session_(session),
       model_(new RecordingListModel(this)) {
     setObjectName("videoList");
     CreateList();
     CreateButtons();
     CreateMenu();
     LayoutControls();
-    context_.AddListener(*this);
+    session_.bus().AddListener(*this);
     WriteLog(kClassName, "VideoListControl", "create");
 }
 
 VideoListControl::~VideoListControl() {
-    context_.RemoveListener(*this);
+    session_.bus().RemoveListener(*this);
 }
 
 void VideoListControl::CreateList() {
@@ -189,7 +190,7 @@ void VideoListControl::ShowFilter(ListFilter filter) {
     if (!buttons_[Slot(filter)]->isEnabled()) {
         return;
     }
-    context_.playlist().SetListType(static_cast<std::int32_t>(filter));
+    session_.SetListType(static_cast<std::int32_t>(filter));
     model_->SetFilter(filter);
     markedRow_ = model_->RowOf(markedListIndex_);
     if (markedRow_ >= 0) {
@@ -229,11 +230,7 @@ void VideoListControl::OnNMDblclkVideolist(const QModelIndex& index) {
         return;
     }
     const std::int32_t number = recording->listIndex;
-    VideoMessageData chosen;
-    chosen.index = number - 1;
-    context_.PostVideoMessage(CHANGE_VIDEO_INDEX, chosen);
-    context_.PostVideoMessage(LOAD_VIDEO_MEDIA);
-    context_.PostVideoMessage(NEW_VIDEO_PLAY);
+    session_.PlayRecording(static_cast<std::uint32_t>(number - 1));
     markedListIndex_ = number;
     markedRow_ = index.row();
     list_->viewport()->update();
@@ -253,16 +250,12 @@ std::vector<CRecordingInfo> VideoListControl::ChosenRecordings() const {
     std::sort(rows.begin(), rows.end(),
               [](const auto* a, const auto* b) { return a->listIndex < b->listIndex; });
 
-    // The rows are copies; the playlist may have been replaced since they were made, so a row
-    // counts only while its number still names its file.
+    // The rows are numbered as the recordings they were made from.
     std::vector<CRecordingInfo> recordings;
-    Playlist& playlist = context_.playlist();
-    const auto lock = playlist.Lock();
-    const std::vector<CRecordingInfo*> loaded = playlist.GetRecordings();
     for (const RecordingRow* row : rows) {
         const auto at = static_cast<std::size_t>(row->listIndex - 1);
-        if (at < loaded.size() && loaded[at]->path == row->path) {
-            recordings.push_back(*loaded[at]);
+        if (at < recordings_->size() && (*recordings_)[at]->path == row->path) {
+            recordings.push_back(*(*recordings_)[at]);
         }
     }
     return recordings;
@@ -273,58 +266,48 @@ void VideoListControl::OnExportGpsTrack() {
     exporter_->Export(ChosenRecordings());
 }
 
-void VideoListControl::update(std::int32_t kind, const VideoMessageData&) {
+void VideoListControl::update(std::int32_t kind, const VideoMessageData& data) {
     switch (kind) {
         case VIDEO_FILES_OPENED:
-            OnFilesOpened();
+            guithread::Post(this,
+                            [this, recordings = data.recordings] { OnFilesOpened(recordings); });
             break;
         case VIDEO_PLAY:
         case VIDEO_STOP:
         case VIDEO_PREVIOUS:
         case VIDEO_NEXT:
         case NEW_VIDEO_PLAY:
-            OnPlaybackChanged();
+            guithread::Post(this, [this, number = data.index + 1] { MarkRecording(number); });
             break;
         case VIDEO_FILE_NOT_FOUND:
-            OnFileNotFound();
+            guithread::Post(this, [this, number = data.index + 1] { OnFileNotFound(number); });
             break;
         default:
             break;
     }
 }
 
-void VideoListControl::OnFilesOpened() {
-    auto rows = std::make_shared<std::vector<RecordingRow>>();
-    {
-        Playlist& playlist = context_.playlist();
-        const auto lock = playlist.Lock();
-        for (const CRecordingInfo* recording : playlist.GetRecordings()) {
-            rows->push_back(RecordingRow::Of(*recording));
-        }
-        // The table shows every recording after a load, so Previous and Next step through
-        // every recording too (the filter chosen earlier would be one nobody sees).
-        playlist.SetListType(static_cast<std::int32_t>(ListFilter::All));
+void VideoListControl::OnFilesOpened(std::shared_ptr<const Recordings> recordings) {
+    if (recordings == nullptr) {
+        return;
     }
-    guithread::Post(this, [this, rows] {
-        model_->SetRows(std::move(*rows));
-        markedListIndex_ = 1;
-        EnableButtons();
-        ShowFilter(ListFilter::All);
-    });
+    recordings_ = std::move(recordings);
+    std::vector<RecordingRow> rows;
+    rows.reserve(recordings_->size());
+    for (const RecordingPtr& recording : *recordings_) {
+        rows.push_back(RecordingRow::Of(*recording));
+    }
+    model_->SetRows(std::move(rows));
+    markedListIndex_ = 1;
+    EnableButtons();
+    // The session steps through every recording after a load, as the table shows them all.
+    ShowFilter(ListFilter::All);
 }
 
-void VideoListControl::OnPlaybackChanged() {
-    const auto marked = static_cast<std::int32_t>(context_.playlist().currentIndex() + 1);
-    guithread::Post(this, [this, marked] { MarkRecording(marked); });
-}
-
-void VideoListControl::OnFileNotFound() {
+void VideoListControl::OnFileNotFound(std::int32_t missing) {
     // Only the recording that could not be played is marked; the others stay listed and
     // playable.
-    const auto missing = static_cast<std::int32_t>(context_.playlist().currentIndex() + 1);
-    guithread::Post(this, [this, missing] {
-        model_->SetMissing(missing, true);
-        markedListIndex_ = -1;
-        list_->SetCurrentNumber(-1);
-    });
+    model_->SetMissing(missing, true);
+    markedListIndex_ = -1;
+    list_->SetCurrentNumber(-1);
 }

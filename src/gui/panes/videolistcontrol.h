@@ -1,17 +1,19 @@
 #pragma once
 
 #include "core/bus/listener.h"
+#include "core/model/recordinginfo.h"
 #include "gui/panes/captionedpane.h"
 #include "gui/panes/recordinglistmodel.h"
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class CSkinListCtrl;
 class GpsTrackExporter;
 class QAction;
-class CViewerContext;
+class PlaybackSession;
 class ListFilterButton;
 class QMenu;
 
@@ -20,10 +22,10 @@ class QMenu;
 // in its right-click menu, the playing recording marked, and a double click that plays a row.
 // The menu also exports the GPS tracks of the selected rows (Ctrl and Shift select several).
 //
-// It reads the playlist of the context and changes only the playlist's list filter and,
-// through notifications, its current index; the filter shown is always the filter the playlist
-// steps by. Its rows are copies of the recordings' list data, never references into the
-// playlist.
+// It shows the recordings the playback session publishes and tells the session which to play
+// and which filter Previous and Next follow; the filter shown is always the filter the session
+// steps by. Its rows are copies of the recordings' list data; the recordings themselves are
+// immutable values shared with the session.
 //
 // The main window creates it as a child, after the map pane (so it is the last listener), lays
 // it out (any size; the table fills what is below the caption strip) and deletes it after
@@ -34,7 +36,7 @@ class VideoListControl : public CaptionedPane, public IListener {
 
 public:
     // Builds the pane with its four buttons disabled and registers it on `context`.
-    explicit VideoListControl(CViewerContext& context, QWidget* parent = nullptr);
+    explicit VideoListControl(PlaybackSession& session, QWidget* parent = nullptr);
     ~VideoListControl() override;
 
     using QWidget::update;
@@ -82,12 +84,13 @@ private:
     // Marks the recording numbered `listIndex` and scrolls its row into view when shown.
     void MarkRecording(std::int32_t listIndex);
 
-    // Dispatcher-side reactions; each ends by posting its widget work.
-    void OnFilesOpened();
-    void OnPlaybackChanged();
-    void OnFileNotFound();
+    // GUI thread: the reactions to the notifications.
+    void OnFilesOpened(std::shared_ptr<const Recordings> recordings);
+    void OnFileNotFound(std::int32_t listIndex);
 
-    CViewerContext& context_;
+    PlaybackSession& session_;
+    // The recordings last published, in list order; GUI thread.
+    std::shared_ptr<const Recordings> recordings_ = std::make_shared<const Recordings>();
     RecordingListModel* model_;
     CSkinListCtrl* list_ = nullptr;
     std::array<ListFilterButton*, 4> buttons_{};

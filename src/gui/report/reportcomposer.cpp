@@ -1,13 +1,15 @@
 #include "gui/report/reportcomposer.h"
 
 #include "core/base/usertexts.h"
-#include "core/bus/viewercontext.h"
 #include "core/capture/capturenames.h"
 #include "core/capture/informationlines.h"
 #include "core/engine/snapshotpath.h"
+#include "core/model/moment.h"
+#include "gui/base/guithread.h"
 
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 
 #include <utility>
 
@@ -26,12 +28,10 @@ QString MissingPicture(int channel) {
 
 }  // namespace
 
-ReportComposer::ReportComposer(CViewerContext& context, QObject* parent)
-    : QObject(parent), context_(context), wait_(this) {
-    requestSnapshots_ = [this](const std::string& path) {
-        VideoMessageData request;
-        request.text = path;
-        context_.PostVideoMessage(CAPTURE_VIDEO_SNAPSHOT, request);
+ReportComposer::ReportComposer(PlaybackSession& session, QObject* parent)
+    : QObject(parent), session_(session) {
+    requestSnapshots_ = [this](const std::string& path, PlaybackSession::CaptureDone done) {
+        session_.Capture(path, std::move(done));
     };
 }
 
@@ -41,14 +41,9 @@ bool ReportComposer::ComposeReportData(Done done) {
     if (composing_) {
         return false;
     }
-    {
-        Playlist& playlist = context_.playlist();
-        const auto lock = playlist.Lock();
-        const CRecordingInfo* current = playlist.GetCurrentRecording();
-        if (current == nullptr) {
-            return false;
-        }
-        recording_ = std::make_unique<CRecordingInfo>(*current);
+    recording_ = session_.status()->recording;
+    if (recording_ == nullptr) {
+        return false;
     }
     composing_ = true;
     done_ = std::move(done);
@@ -58,26 +53,32 @@ bool ReportComposer::ComposeReportData(Done done) {
 
     // A folder of our own: nobody else can put a picture where the channels are expected to.
     snapshotFolder_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/korvane-report-XXXXXX");
-    std::vector<QString> expected;
-    if (snapshotFolder_->isValid()) {
-        const std::string path = QFile::encodeName(snapshotFolder_->path()).toStdString() + "/" +
-                                 capturenames::ReportSnapshotName(capturenames::TimeStampNow());
-        for (const std::string& file : ChannelSnapshotPaths(path, recording_->videoTrackCount)) {
-            expected.push_back(QFile::decodeName(QByteArray::fromStdString(file)));
-        }
-        requestSnapshots_(path);
-    }
-    // Without the folder nothing arrives: the wait ends at once with the pictures missing.
-    const auto limit = snapshotFolder_->isValid() ? waitLimit_ : std::chrono::milliseconds(0);
-    if (expected.empty()) {
+    std::vector<std::string> expected;
+    if (!snapshotFolder_->isValid()) {
+        // Nowhere to write: the report goes without the pictures.
         expected.resize(recording_->videoTrackCount >= 2 ? 2 : 1);
+        Complete(expected);
+        return true;
     }
-    wait_.Start(std::move(expected), limit,
-                [this](std::vector<QImage> pictures) { Complete(pictures); });
+    const std::string path = QFile::encodeName(snapshotFolder_->path()).toStdString() + "/" +
+                             capturenames::ReportSnapshotName(capturenames::TimeStampNow());
+    expected = ChannelSnapshotPaths(path, recording_->videoTrackCount);
+    QPointer<ReportComposer> self(this);
+    requestSnapshots_(path, [self, expected](const PlaybackSession::CaptureResult&) {
+        if (self) {
+            guithread::Post(self, [self, expected] { self->Complete(expected); });
+        }
+    });
     return true;
 }
 
-void ReportComposer::Complete(const std::vector<QImage>& pictures) {
+void ReportComposer::Complete(const std::vector<std::string>& files) {
+    std::vector<QImage> pictures;
+    for (const std::string& file : files) {
+        // A file that was not written (or names nothing) loads as a null picture.
+        pictures.emplace_back(
+            file.empty() ? QString() : QFile::decodeName(QByteArray::fromStdString(file)), "PNG");
+    }
     snapshotFolder_.reset();  // removes the pictures, which are loaded now
 
     ReportData report;
@@ -95,13 +96,13 @@ void ReportComposer::Complete(const std::vector<QImage>& pictures) {
     }
 
     // The lines belong to where playback stopped, which the pause has settled by now.
-    const double seconds = recording_->durationSeconds * double(context_.currentPosition.load());
-    const InformationLines lines = MakeInformationLines(*recording_, seconds);
+    const Moment moment = MomentAt(*recording_, session_.status()->position);
+    const InformationLines lines = MakeInformationLines(moment);
     report.gSensorLine = FromUtf8(lines.gSensor);
     report.latitudeLine = FromUtf8(lines.latitude);
     report.longitudeLine = FromUtf8(lines.longitude);
     report.fileName = FromUtf8(recording_->fileName);
-    report.momentText = FromUtf8(MomentText(recording_->createdTime, seconds));
+    report.momentText = FromUtf8(MomentText(recording_->createdTime, moment.seconds));
 
     recording_.reset();
     composing_ = false;

@@ -1,43 +1,40 @@
 #pragma once
 
-#include "gui/capture/snapshotwait.h"
+#include "core/model/recordinginfo.h"
+#include "core/playback/playbacksession.h"
 #include "gui/report/reportdata.h"
 
 #include <QObject>
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
 
-class CRecordingInfo;
-class CViewerContext;
-
 // Composes the report of the current recording at the current playback position: pictures of
 // both channels, the map view's picture and the information lines.
 //
-// The channels write their pictures into a private temporary folder when the bus delivers the
-// request; the composer waits a bounded time for them on the event loop (the GUI thread keeps
-// running, so the dispatcher may hand it work meanwhile). A picture that does not come in time
-// is left out and named in the problems. GUI thread only.
+// The session has the channels write their pictures into a private temporary folder and says
+// when they are written; the composer goes on when that answer reaches the event loop (the GUI
+// thread keeps running meanwhile). A picture that was not written is left out and named in the
+// problems. GUI thread only.
 class ReportComposer : public QObject {
     Q_OBJECT
 
 public:
     // The composed report and, one per line, what it had to go without.
     using Done = std::function<void(ReportData report, QStringList problems)>;
-    // Asks the channels to write their pictures for `path` (see CAPTURE_VIDEO_SNAPSHOT).
-    using SnapshotRequest = std::function<void(const std::string& path)>;
+    // Asks the channels to write their pictures for `path` and answers on any thread.
+    using SnapshotRequest =
+        std::function<void(const std::string& path, PlaybackSession::CaptureDone done)>;
 
-    ReportComposer(CViewerContext& context, QObject* parent = nullptr);
+    ReportComposer(PlaybackSession& session, QObject* parent = nullptr);
     ~ReportComposer() override;
 
     // Not owned; must outlive the compositions. Without one the map area stays empty.
     void SetMapPictureSource(MapPictureSource* source) { mapPicture_ = source; }
-    void SetWaitLimit(std::chrono::milliseconds limit) { waitLimit_ = limit; }
-    // Replaces the notification to the channel panes; for tests.
+    // Replaces the session's capture; for tests.
     void SetSnapshotRequest(SnapshotRequest request) { requestSnapshots_ = std::move(request); }
 
     // Starts composing; false, doing nothing, without a current recording or while a
@@ -46,17 +43,15 @@ public:
     bool IsComposing() const { return composing_; }
 
 private:
-    void Complete(const std::vector<QImage>& pictures);
+    void Complete(const std::vector<std::string>& files);
 
-    CViewerContext& context_;
+    PlaybackSession& session_;
     MapPictureSource* mapPicture_ = nullptr;
     SnapshotRequest requestSnapshots_;
-    std::chrono::milliseconds waitLimit_ = SnapshotWait::kDefaultLimit;
-    SnapshotWait wait_;
 
     // Of the pending composition:
     bool composing_ = false;
-    std::unique_ptr<CRecordingInfo> recording_;  // a copy: the playlist may be replaced meanwhile
+    RecordingPtr recording_;  // the playlist may move on meanwhile; this one stays as it is
     std::unique_ptr<QTemporaryDir> snapshotFolder_;
     Done done_;
 };

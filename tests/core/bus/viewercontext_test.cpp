@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -49,39 +50,16 @@ protected:
         DrainOnce();
     }
 
-    // Posts a marker kind and waits until a listener registered last has seen it.
+    // Posts work and waits until the dispatcher has run it.
     void DrainOnce() {
-        std::mutex m;
-        std::condition_variable cv;
-        bool done = false;
-        struct Marker : IListener {
-            std::function<void()> hit;
-            void update(std::int32_t kind, const VideoMessageData&) override {
-                if (kind == 999)
-                    hit();
-            }
-        } marker;
-        marker.hit = [&] {
-            std::lock_guard g(m);
-            done = true;
-            cv.notify_all();
-        };
-        context.AddListener(marker);
-        context.PostVideoMessage(999);
-        std::unique_lock lock(m);
-        ASSERT_TRUE(cv.wait_for(lock, 5s, [&] { return done; }));
-        lock.unlock();
-        context.RemoveListener(marker);
+        std::promise<void> reached;
+        context.Post([&] { reached.set_value(); });
+        ASSERT_EQ(reached.get_future().wait_for(5s), std::future_status::ready);
     }
 
     std::vector<std::string> Journal() {
         std::lock_guard guard(journalLock);
-        std::vector<std::string> result;
-        for (const auto& entry : journal) {
-            if (entry.find(":999") == std::string::npos)
-                result.push_back(entry);
-        }
-        return result;
+        return journal;
     }
 
     std::mutex journalLock;
@@ -113,79 +91,27 @@ TEST_F(ViewerContextTest, UnassignedAndOutOfRangeKindsStillReachEveryListener) {
     EXPECT_EQ(Journal(), (std::vector<std::string>{"a:7", "b:7", "a:23", "b:23"}));
 }
 
-TEST_F(ViewerContextTest, ClearInsideUpdateDropsLaterNotificationsButFinishesTheCurrentOne) {
-    RecordingListener first("first", journal, journalLock), second("second", journal, journalLock);
-    std::mutex gate;
-    std::atomic<bool> cleared{false};
-    first.onUpdate = [&](std::int32_t kind, const VideoMessageData&) {
-        if (kind == VIDEO_PLAY) {
-            std::lock_guard wait(gate);
-            context.ClearVideoMessages();
-            cleared = true;
-        }
-    };
-    context.AddListener(first);
-    context.AddListener(second);
-    gate.lock();  // holds the dispatcher inside the first delivery until everything is queued
+// Work and notifications share one order; what work publishes reaches every listener before
+// the next piece of work runs.
+TEST_F(ViewerContextTest, WorkRunsInPostingOrderAndPublishesToEveryoneAtOnce) {
+    RecordingListener a("a", journal, journalLock), b("b", journal, journalLock);
+    context.AddListener(a);
+    context.AddListener(b);
     context.PostVideoMessage(VIDEO_PLAY);
-    context.PostVideoMessage(VIDEO_FRAME_POSITION_CHANGED);
-    context.PostVideoMessage(VIDEO_FRAME_POSITION_CHANGED);
-    gate.unlock();
-    while (!cleared) {
-        std::this_thread::yield();
-    }
-    Drain();
-    EXPECT_EQ(Journal(), (std::vector<std::string>{"first:2", "second:2"}));
-}
-
-// A newer seek supersedes the pending ones, queued or already taken out by the dispatcher,
-// and nothing else.
-TEST_F(ViewerContextTest, ClearingOneKindDropsOnlyItsPendingNotifications) {
-    RecordingListener listener("l", journal, journalLock);
-    std::mutex playGate, pauseGate;
-    std::atomic<int> entered{0};
-    listener.onUpdate = [&](std::int32_t kind, const VideoMessageData& data) {
-        if (kind == VIDEO_PLAY || kind == VIDEO_PAUSE) {
-            entered = kind;
-            std::lock_guard wait(kind == VIDEO_PLAY ? playGate : pauseGate);
-        }
-        if (kind == CHANGE_VIDEO_FRAME_POSITION) {
+    context.Post([&] {
+        {
             std::lock_guard guard(journalLock);
-            journal.push_back("at " + std::to_string(data.position));
+            journal.push_back("work");
         }
-    };
-    context.AddListener(listener);
-    auto seek = [this](float position) {
-        VideoMessageData data;
-        data.position = position;
-        context.PostVideoMessage(CHANGE_VIDEO_FRAME_POSITION, data);
-    };
-    auto waitFor = [&](int kind) {
-        while (entered != kind) {
-            std::this_thread::yield();
-        }
-    };
-    playGate.lock();
-    pauseGate.lock();
-    context.PostVideoMessage(VIDEO_PLAY);
-    waitFor(VIDEO_PLAY);
-    // Queued while the dispatcher is held: it takes them out together once released.
+        EXPECT_TRUE(context.OnDispatcher());
+        context.Publish(VIDEO_STOP);
+        context.Publish(VIDEO_NEXT);
+    });
     context.PostVideoMessage(VIDEO_PAUSE);
-    seek(0.25f);
-    context.PostVideoMessage(VIDEO_STOP);
-    seek(0.5f);
-    playGate.unlock();
-    waitFor(VIDEO_PAUSE);
-    seek(0.75f);  // still queued
-    context.ClearVideoMessages(CHANGE_VIDEO_FRAME_POSITION);
-    seek(1.0f);
-    context.PostVideoMessage(VIDEO_NEXT);
-    pauseGate.unlock();
     Drain();
-    EXPECT_EQ(Journal(),
-              (std::vector<std::string>{"l:2", "l:3", "l:4", "l:17", "at 1.000000", "l:9"}));
-    context.ClearVideoMessages(-1);  // kinds outside the table change nothing
-    context.ClearVideoMessages(99);
+    EXPECT_FALSE(context.OnDispatcher());
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"a:2", "b:2", "work", "a:4", "b:4", "a:9", "b:9",
+                                                   "a:3", "b:3"}));
 }
 
 TEST_F(ViewerContextTest, PostFromInsideUpdateIsDeliveredAfterTheCurrentOneReachedEveryone) {

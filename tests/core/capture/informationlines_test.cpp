@@ -61,8 +61,10 @@ TEST_F(InformationLinesTest, ValuesOfTheMomentOrNotAvailable) {
          {"Impulse G-Sensor : X= N/A, Y= N/A, Z= N/A", "Latitude : N/A", "Longitude : N/A"}},
     };
     for (const Case& c : cases) {
+        // The moment of that second of a 30 s recording, as playback reports it.
+        const auto position = static_cast<float>(c.seconds / 30.0);
         const InformationLines lines =
-            MakeInformationLines(MakeRecording(c.gpsCount, c.gSensorCount), c.seconds);
+            MakeInformationLines(MomentAt(MakeRecording(c.gpsCount, c.gSensorCount), position));
         EXPECT_EQ(lines.gSensor, c.expected.gSensor) << c.seconds;
         EXPECT_EQ(lines.latitude, c.expected.latitude) << c.seconds;
         EXPECT_EQ(lines.longitude, c.expected.longitude) << c.seconds;
@@ -71,7 +73,7 @@ TEST_F(InformationLinesTest, ValuesOfTheMomentOrNotAvailable) {
 
 TEST_F(InformationLinesTest, KoreanLinesStartWithTheKoreanTexts) {
     usertexts::SetLanguage(usertexts::Language::Korean);
-    const InformationLines lines = MakeInformationLines(MakeRecording(30, 0), 1.0);
+    const InformationLines lines = MakeInformationLines(MomentAt(MakeRecording(30, 0), 1.0f / 30));
     EXPECT_EQ(lines.gSensor, "충격 센서 : X= N/A, Y= N/A, Z= N/A");
     EXPECT_EQ(lines.latitude, "위도 : 37.50100000");
     EXPECT_EQ(lines.longitude, "경도 : 126.90100000");

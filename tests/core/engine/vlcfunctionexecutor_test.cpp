@@ -1,7 +1,7 @@
 #include "core/engine/vlcfunctionexecutor.h"
 
 #include "core/base/logwriter.h"
-#include "core/engine/channelengine.h"
+#include "core/engine/vlcchannelengine.h"
 #include "testsupport/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -316,10 +316,9 @@ TEST(VlcPaths, SevenEngineArgumentsWithThePluginFolderBesideTheExecutable) {
 
 TEST_F(EngineCallsTest, ChannelEngineLifeFollowsTheFixedSequence) {
     {
-        int owner = 0;
-        ChannelEngine engine(
-            vlc.get(), 0x2a00005, {libvlc_MediaPlayerPositionChanged, libvlc_MediaPlayerPlaying},
-            [](const libvlc_event_t*, void*) {}, &owner);
+        VlcChannelEngine engine(vlc.get(), 0x2a00005,
+                                {libvlc_MediaPlayerPositionChanged, libvlc_MediaPlayerPlaying},
+                                [](const ChannelEngine::Report&) {});
         EXPECT_EQ(engine.player(), kPlayer);
     }
     const std::string plugins = VlcFunctionExecutor::MakeEngineArguments().back();
@@ -339,7 +338,8 @@ TEST_F(EngineCallsTest, ChannelEngineLifeFollowsTheFixedSequence) {
 }
 
 TEST_F(EngineCallsTest, OperationsMakeTheEngineCallsOfTheirContract) {
-    ChannelEngine engine(vlc.get(), 1, {}, nullptr, nullptr);
+    VlcChannelEngine engine(vlc.get(), 1, {}, {});
+    ASSERT_EQ(engine.player(), kPlayer);  // started
     struct Case {
         const char* name;
         std::function<void()> operation;
@@ -380,7 +380,7 @@ TEST_F(EngineCallsTest, OperationsMakeTheEngineCallsOfTheirContract) {
         // Written aside at the video's own size; the stand-in writes nothing, so it is asked
         // again as often as the engine allows.
         {"snapshot at the video's own size", [&] { engine.Snapshot("/tmp/a(Track1).png"); }, 1,
-         std::vector<std::string>(ChannelEngine::kSnapshotAttempts,
+         std::vector<std::string>(VlcChannelEngine::kSnapshotAttempts,
                                   "snapshot(0,/tmp/.a(Track1).png.part,0,0)")},
         {"snapshot to a path too long", [&] { engine.Snapshot(tooLong); }, 1, {}},
     };

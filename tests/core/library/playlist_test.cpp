@@ -1,13 +1,6 @@
 #include "core/library/playlist.h"
 
-#include "core/library/mp4fileloader.h"
-#include "testsupport/recordingfixtures.h"
-#include "testsupport/tempdir.h"
-
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <thread>
 
 namespace {
 
@@ -63,14 +56,14 @@ TEST(Playlist, PreviousAndNextFollowTheListFilter) {
 
 TEST(Playlist, CurrentIndexAndReplacement) {
     Playlist playlist;
-    EXPECT_EQ(playlist.GetCurrentRecording(), nullptr);
+    EXPECT_EQ(playlist.Current(), nullptr);
     EXPECT_FALSE(playlist.SetCurrentIndex(0));
 
     playlist.SetRecordings(MakeRecordings({1, 1, 2, 2, 3}));
     EXPECT_TRUE(playlist.SetCurrentIndex(4));
     EXPECT_FALSE(playlist.SetCurrentIndex(5));
     EXPECT_EQ(playlist.currentIndex(), 4u);
-    EXPECT_EQ(playlist.GetCurrentRecording()->type, RecordingType::Parking);
+    EXPECT_EQ(playlist.Current()->type, RecordingType::Parking);
     EXPECT_FALSE(playlist.SetListType(4));
     EXPECT_FALSE(playlist.SetListType(-1));
     ASSERT_TRUE(playlist.SetListType(2));
@@ -79,116 +72,24 @@ TEST(Playlist, CurrentIndexAndReplacement) {
     playlist.SetRecordings(MakeRecordings({2, 1}));
     EXPECT_EQ(playlist.currentIndex(), 0u);
     EXPECT_EQ(playlist.listType(), 2);
-    EXPECT_EQ(playlist.GetRecordings().size(), 2u);
+    EXPECT_EQ(playlist.Count(), 2u);
 }
 
-TEST(Playlist, ClearedRecordingsStayValidUntilReplaced) {
+TEST(Playlist, AReplacedRecordingLeavesTheListsHandedOutAsTheyWere) {
     Playlist playlist;
-    playlist.SetRecordings(MakeRecordings({1, 2, 3}));
-    ASSERT_TRUE(playlist.SetCurrentIndex(2));
-    const CRecordingInfo* held = playlist.GetCurrentRecording();
+    playlist.SetRecordings(MakeRecordings({1, 2}));
+    const std::shared_ptr<const Recordings> before = playlist.recordings();
+    const RecordingPtr old = playlist.At(1);
 
-    playlist.ClearRecordings();
-    EXPECT_EQ(playlist.GetCurrentRecording(), nullptr);
-    EXPECT_EQ(playlist.currentIndex(), 2u);
-    EXPECT_EQ(playlist.Count(), 0u);
-    EXPECT_EQ(held->type, RecordingType::Parking);  // a pane's pointer still reads
+    auto read = std::make_shared<CRecordingInfo>(*old);
+    read->metadataLoaded = true;
+    read->durationSeconds = 60;
+    playlist.Replace(1, read);
+    playlist.Replace(7, read);  // out of range: nothing
 
-    std::uint32_t index = 0;
-    EXPECT_TRUE(playlist.GetPreviousIndex(index));  // as designed: one back, out of range
-    EXPECT_EQ(index, 1u);
-    EXPECT_FALSE(playlist.SetCurrentIndex(index));
-}
-
-TEST(Playlist, LoadCurrentMetadataReadsTheCurrentFile) {
-    TempDir dir;
-    const auto file = dir.path() / "EVT_20120101_000001_x.mp4";
-    WriteMinimalRecording(file);
-    Playlist playlist([] { return std::make_unique<MP4FileLoader>(); });
-    EXPECT_FALSE(playlist.LoadCurrentMetadata());  // nothing current
-
-    RecordingList list = MakeRecordings({1}, file.string());
-    list.push_back(std::move(MakeRecordings({2}, (dir.path() / "gone.mp4").string()).front()));
-    playlist.SetRecordings(std::move(list));
-
-    EXPECT_TRUE(playlist.LoadCurrentMetadata());
-    EXPECT_TRUE(playlist.GetCurrentRecording()->metadataLoaded);
-    EXPECT_EQ(playlist.GetCurrentRecording()->videoChunkCount, -1);  // no video track
-
-    ASSERT_TRUE(playlist.SetCurrentIndex(1));
-    EXPECT_FALSE(playlist.LoadCurrentMetadata());
-    EXPECT_FALSE(playlist.GetCurrentRecording()->metadataLoaded);
-
-    // The lock is re-entrant: a caller holding it may go on using the playlist.
-    const auto lock = playlist.Lock();
-    EXPECT_FALSE(playlist.LoadCurrentMetadata());
-    EXPECT_TRUE(playlist.SetCurrentIndex(0));
-}
-
-// Records what it is asked to read and answers as told.
-class StandInLoader : public CFileLoader {
-public:
-    StandInLoader(std::vector<std::string>& reads, bool answer) : reads_(reads), answer_(answer) {}
-    bool LoadMetadata(CRecordingInfo& recording) override {
-        reads_.push_back(recording.path);
-        return answer_;
-    }
-
-protected:
-    bool IsReadableRecording(const std::string&) override { return true; }
-
-private:
-    std::vector<std::string>& reads_;
-    bool answer_;
-};
-
-TEST(Playlist, ReadsMetadataWithANewLoaderFromItsFactory) {
-    std::vector<std::string> reads;
-    int made = 0;
-    bool answer = true;
-    Playlist playlist([&] {
-        ++made;
-        return std::make_unique<StandInLoader>(reads, answer);
-    });
-    RecordingList list = MakeRecordings({1}, "/card/a.mp4");
-    list.push_back(std::move(MakeRecordings({2}, "/card/b.mp4").front()));
-    playlist.SetRecordings(std::move(list));
-
-    EXPECT_TRUE(playlist.LoadCurrentMetadata());
-    ASSERT_TRUE(playlist.SetCurrentIndex(1));
-    answer = false;
-    EXPECT_FALSE(playlist.LoadCurrentMetadata());
-    EXPECT_EQ(made, 2);
-    EXPECT_EQ(reads, (std::vector<std::string>{"/card/a.mp4", "/card/b.mp4"}));
-
-    Playlist withoutLoader;
-    withoutLoader.SetRecordings(MakeRecordings({1}));
-    EXPECT_FALSE(withoutLoader.LoadCurrentMetadata());
-}
-
-TEST(Playlist, ThreadsShareItUnderTheLock) {
-    // The dispatcher replaces and steps the playlist while an engine thread asks for the next
-    // recording and reads the current one under the lock (run under ThreadSanitizer too).
-    Playlist playlist;
-    std::atomic<bool> done{false};
-    std::thread reader([&] {
-        while (!done.load()) {
-            const auto lock = playlist.Lock();
-            std::uint32_t next = 0;
-            playlist.GetNextIndex(next);
-            if (const CRecordingInfo* current = playlist.GetCurrentRecording()) {
-                EXPECT_NE(current->type, RecordingType::Unknown);
-            }
-        }
-    });
-    for (int round = 0; round < 2000; ++round) {
-        playlist.SetRecordings(MakeRecordings({1, 2, 3, 4}));
-        playlist.SetListType(round % 4);
-        playlist.SetCurrentIndex(static_cast<std::uint32_t>(round % 5));
-        if (round % 7 == 0) {
-            playlist.ClearRecordings();
-        }
-    }
-    done = true;
-    reader.join();
+    EXPECT_EQ(playlist.At(1), read);
+    EXPECT_EQ((*before)[1], old) << "a reader of the earlier list never sees it change";
+    EXPECT_FALSE((*before)[1]->metadataLoaded);
+    EXPECT_EQ(playlist.At(0), (*before)[0]);
+    EXPECT_EQ(playlist.At(2), nullptr);
 }

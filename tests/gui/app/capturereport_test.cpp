@@ -2,6 +2,7 @@
 // playing a sample card through the real engine.
 #include "core/base/usertexts.h"
 #include "core/bus/viewercontext.h"
+#include "core/playback/playbacksession.h"
 #include "gui/app/korvaneviewernewdlg.h"
 #include "gui/capture/imagecapture.h"
 #include "gui/report/cprintcontrol.h"
@@ -110,7 +111,7 @@ struct Viewer {
     bool PlayTo(float position) {
         return QTest::qWaitFor(
             [&] {
-                return context.currentPosition.load() > position &&
+                return window->session().status()->position > position &&
                        window->IsCommandAvailable(ViewerCommand::ImageCapture);
             },
             15000);
@@ -239,9 +240,9 @@ private slots:
         QCOMPARE(viewer.window->findChildren<CViewPrintPreview*>().size(), 1);
 
         // The lines of the paused position, looked up here on the recording itself.
-        const CRecordingInfo* recording = viewer.context.playlist().GetCurrentRecording();
-        const double seconds =
-            recording->durationSeconds * double(viewer.context.currentPosition.load());
+        const auto status = viewer.window->session().status();
+        const CRecordingInfo* recording = status->recording.get();
+        const double seconds = recording->durationSeconds * double(status->position);
         QVERIFY(seconds > 1.0);
         const GpsSample* gps = recording->GetGpsSampleAt(seconds);
         const GSensorSample* g = recording->GetGSensorSampleAt(seconds);

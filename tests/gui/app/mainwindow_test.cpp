@@ -1,6 +1,7 @@
 #include "core/base/usertexts.h"
 #include "core/bus/viewercontext.h"
 #include "core/model/recordinginfo.h"
+#include "core/playback/playbacksession.h"
 #include "gui/app/korvaneviewernewdlg.h"
 #include "gui/base/guithread.h"
 #include "testsupport/files.h"
@@ -45,8 +46,7 @@ private:
     std::atomic<int>& count_;
 };
 
-// A pane-like listener that changes a widget for every notification, half of them through the
-// waiting hand-over (as the map pane does with positions).
+// A pane-like listener that changes a widget for every notification, through the GUI thread.
 class WidgetToucher : public IListener {
 public:
     WidgetToucher(CViewerContext& context, QLabel& label) : context_(context), label_(label) {
@@ -59,11 +59,7 @@ public:
             return;
         }
         const QString text = QString::number(data.position);
-        if (data.index % 2 == 0) {
-            guithread::RunAndWait(&label_, context_, [this, text] { label_.setText(text); });
-        } else {
-            guithread::Post(&label_, [this, text] { label_.setText(text); });
-        }
+        guithread::Post(&label_, [this, text] { label_.setText(text); });
     }
 
 private:
@@ -164,9 +160,8 @@ private slots:
         }
     }
 
-    // A dropped card folder and a dropped file load together in one load sequence; the main
-    // window, first on the bus, moves them into the playlist, makes the first current and
-    // reads its metadata when channel 1 asks.
+    // A dropped card folder and a dropped file load together in one load sequence; the session
+    // takes them as its playlist, plays the first and reads its metadata.
     void dropLoadsIntoThePlaylist() {
         const auto& card = card_;
         const auto loose = dir_.path() / "loose.mp4";
@@ -184,21 +179,20 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.OnDropFiles({(card / "CL_KORVANE").string(), loose.string()});
-        QTRY_COMPARE(context.playlist().Count(), std::size_t{5});
-        QCOMPARE(context.playlist().currentIndex(), 0u);
-        context.PostVideoMessage(CREATE_VIDEO_METADATA);
-        QTRY_VERIFY(context.playlist().GetCurrentRecording()->metadataLoaded);
-        QCOMPARE(context.playlist().GetCurrentRecording()->durationSeconds, 3);
+        PlaybackSession& session = window.session();
+        QTRY_COMPARE(session.status()->recordings->size(), std::size_t{5});
+        QCOMPARE(session.status()->index, 0u);
+        QTRY_VERIFY(session.status()->recording->metadataLoaded);
+        QCOMPARE(session.status()->recording->durationSeconds, 3);
 
-        VideoMessageData index;
-        index.index = 7;  // beyond the list: ignored
-        context.PostVideoMessage(CHANGE_VIDEO_INDEX, index);
-        index.index = 2;
-        context.PostVideoMessage(CHANGE_VIDEO_INDEX, index);
-        QTRY_COMPARE(context.playlist().currentIndex(), 2u);
+        session.PlayRecording(7);  // beyond the list: the current one plays again
+        QTRY_COMPARE(session.status()->state, PlaybackSession::State::Loading);
+        QCOMPARE(session.status()->index, 0u);
+        session.PlayRecording(2);
+        QTRY_COMPARE(session.status()->index, 2u);
 
         // Both channels play; a screenshot of the whole display, for a person to look at.
-        QTRY_VERIFY_WITH_TIMEOUT(context.currentPosition.load() > 0.3f, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(session.status()->position > 0.3f, 10000);
         QVERIFY(testsupport::TakeDisplayScreenshot("viewer-playing.png"));
     }
 
@@ -246,9 +240,8 @@ private slots:
             if (c.message.isEmpty()) {
                 QVERIFY2(box == nullptr, c.name.c_str());
                 // The one recording below the dropped folder is the current one.
-                const auto currentFolder = [&context] {
-                    const auto lock = context.playlist().Lock();
-                    const CRecordingInfo* current = context.playlist().GetCurrentRecording();
+                const auto currentFolder = [&window] {
+                    const RecordingPtr current = window.session().status()->recording;
                     return current == nullptr
                                ? std::string()
                                : std::filesystem::path(current->path).parent_path().string();

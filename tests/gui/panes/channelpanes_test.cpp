@@ -1,11 +1,12 @@
-// The two channel panes with the real engine, under a real display, driven through the bus the
-// way the main window and the player pane drive them.
+// The two channel panes with the real engine, under a real display, driven by the playback
+// session the way the player pane drives it.
 #include "core/bus/viewercontext.h"
 #include "core/model/recordinginfo.h"
+#include "core/playback/playbacksession.h"
 #include "gui/panes/firstchannelvideopane.h"
 #include "gui/panes/secondchannelvideopane.h"
+#include "testsupport/buslog.h"
 #include "testsupport/screenshots.h"
-#include "testsupport/shellstandin.h"
 #include "testsupport/tempdir.h"
 #include "testsupport/timeout.h"
 
@@ -25,10 +26,10 @@
 
 namespace {
 
+using testsupport::BusLog;
 using testsupport::ContainsRun;
 using testsupport::Count;
 using testsupport::Notification;
-using testsupport::ShellStandIn;
 using testsupport::Timeout;
 
 // Position reports since the latest opening of a recording.
@@ -114,33 +115,50 @@ private:
     std::map<std::string, std::uint32_t> seen_;
 };
 
-// The player pane's hosting of the two channels, and the order the viewer builds things in:
-// main window (here its stand-in) first, then channel 1, then channel 2.
+// The player pane's hosting of the two channels: the session, then channel 1 and channel 2,
+// their engines handed to the session.
 struct Viewer {
-    explicit Viewer(const std::vector<std::filesystem::path>& recordings) : shell(context) {
-        context.playlist().SetRecordings(MakePlaylist(recordings));
+    explicit Viewer(std::vector<std::filesystem::path> recordings)
+        : log(context), recordings_(std::move(recordings)) {
         window.resize(660, 200);
-        first = std::make_unique<CFirstChannelVideoPane>(context, &window);
-        second = std::make_unique<CSecondChannelVideoPane>(context, &window);
+        first = std::make_unique<CFirstChannelVideoPane>(session, &window);
+        second = std::make_unique<CSecondChannelVideoPane>(session, &window);
+        session.AttachEngines(&first->engine(), &second->engine());
         first->setGeometry(0, 10, 320, 180);
         second->setGeometry(330, 10, 320, 180);
         window.show();
     }
     ~Viewer() {
-        // The main window's order on close: stop the bus, delete the panes, shut down.
-        context.StopRunning();
+        // The main window's order on close: stop the bus and wait for it, then the panes.
+        context.Shutdown();
         second.reset();
         first.reset();
-        context.Shutdown();
     }
 
-    void Start(std::int32_t index) { shell.Start(index); }
+    // Loads the recordings (the first time) and plays the one at `index`.
+    void Start(std::uint32_t index) {
+        if (!loaded_) {
+            session.SetRecordings(MakePlaylist(recordings_));
+            loaded_ = true;
+            if (index == 0) {
+                return;
+            }
+        }
+        session.PlayRecording(index);
+    }
+    // Channel 2 shows the recording's second video track.
+    bool SecondTrackShown() const { return second->engine().VideoTrack() == 1; }
 
     CViewerContext context;
-    ShellStandIn shell;
+    BusLog log;
+    PlaybackSession session{context};
     QWidget window;
     std::unique_ptr<CFirstChannelVideoPane> first;
     std::unique_ptr<CSecondChannelVideoPane> second;
+
+private:
+    std::vector<std::filesystem::path> recordings_;
+    bool loaded_ = false;
 };
 
 }  // namespace
@@ -165,16 +183,15 @@ private slots:
         viewer.Start(0);
 
         // Opening: metadata request, then its completion, reported back to back.
-        QTRY_VERIFY_WITH_TIMEOUT(Count(viewer.shell.kinds(), VIDEO_FRAME_POSITION_CHANGED) >= 5,
+        QTRY_VERIFY_WITH_TIMEOUT(Count(viewer.log.kinds(), VIDEO_FRAME_POSITION_CHANGED) >= 5,
                                  Timeout(5000));
-        QVERIFY(ContainsRun(viewer.shell.kinds(), {CREATE_VIDEO_METADATA, VIDEO_METADATA_CREATED}));
-        QVERIFY(Count(viewer.shell.kinds(), VIDEO_PLAYING) >= 1);
+        QVERIFY(ContainsRun(viewer.log.kinds(), {CREATE_VIDEO_METADATA, VIDEO_METADATA_CREATED}));
+        QVERIFY(Count(viewer.log.kinds(), VIDEO_PLAYING) >= 1);
         QVERIFY(!viewer.first->placeholderShown());
-        QVERIFY(!viewer.first->loadingMedia);
 
         // Positions grow.
         std::vector<float> positions;
-        for (const VideoMessageData& n : viewer.shell.all(VIDEO_FRAME_POSITION_CHANGED)) {
+        for (const VideoMessageData& n : viewer.log.all(VIDEO_FRAME_POSITION_CHANGED)) {
             positions.push_back(n.position);
         }
         QVERIFY(std::is_sorted(positions.begin(), positions.end()));
@@ -182,9 +199,7 @@ private slots:
         QVERIFY(positions.back() < 1.0f);
 
         // Channel 2 plays the second camera; channel 1 the first, with sound.
-        QTRY_VERIFY_WITH_TIMEOUT(viewer.second->trackSelected, Timeout(5000));
-        QVERIFY(viewer.second->secondChannelActive);
-        QCOMPARE(viewer.second->engine().VideoTrack(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(viewer.SecondTrackShown(), Timeout(5000));
         QCOMPARE(viewer.first->engine().VideoTrack(), 0);
         QTRY_VERIFY_WITH_TIMEOUT(viewer.second->engine().IsPlaying(), Timeout(5000));
 
@@ -192,23 +207,23 @@ private slots:
 
         // The end of the first recording starts the second one.
         QTRY_VERIFY_WITH_TIMEOUT(
-            ContainsRun(viewer.shell.kinds(),
+            ContainsRun(viewer.log.kinds(),
                         {VIDEO_END_REACHED, CHANGE_VIDEO_INDEX, LOAD_VIDEO_MEDIA, VIDEO_NEXT}),
             Timeout(8000));
-        QTRY_COMPARE_WITH_TIMEOUT(Count(viewer.shell.kinds(), VIDEO_METADATA_CREATED), 2ul,
+        QTRY_COMPARE_WITH_TIMEOUT(Count(viewer.log.kinds(), VIDEO_METADATA_CREATED), 2ul,
                                   Timeout(5000));
-        QCOMPARE(viewer.context.playlist().currentIndex(), 1u);
+        QCOMPARE(viewer.session.status()->index, 1u);
 
         // The end of the last one stops, back at the first recording, placeholder shown.
         QTRY_VERIFY_WITH_TIMEOUT(
-            ContainsRun(viewer.shell.kinds(),
+            ContainsRun(viewer.log.kinds(),
                         {VIDEO_END_REACHED, CHANGE_VIDEO_INDEX, LOAD_VIDEO_MEDIA, VIDEO_STOP}),
             Timeout(8000));
         QTRY_VERIFY_WITH_TIMEOUT(viewer.first->placeholderShown(), Timeout(5000));
-        QCOMPARE(viewer.context.playlist().currentIndex(), 0u);
-        QCOMPARE(Count(viewer.shell.kinds(), VIDEO_END_REACHED), 2ul);
+        QCOMPARE(viewer.session.status()->index, 0u);
+        QCOMPARE(Count(viewer.log.kinds(), VIDEO_END_REACHED), 2ul);
         std::vector<std::int32_t> indexes;
-        for (const VideoMessageData& n : viewer.shell.all(CHANGE_VIDEO_INDEX)) {
+        for (const VideoMessageData& n : viewer.log.all(CHANGE_VIDEO_INDEX)) {
             indexes.push_back(n.index);
         }
         QCOMPARE(indexes, (std::vector<std::int32_t>{0, 1, 0}));
@@ -217,26 +232,26 @@ private slots:
     void aPauseIsReportedUnlessALoadCausedIt() {
         Viewer viewer({twoB_, twoA_});
         viewer.Start(0);
-        QTRY_VERIFY_WITH_TIMEOUT(viewer.second->trackSelected &&
-                                     Count(viewer.shell.kinds(), VIDEO_FRAME_POSITION_CHANGED) > 2,
+        QTRY_VERIFY_WITH_TIMEOUT(viewer.SecondTrackShown() &&
+                                     Count(viewer.log.kinds(), VIDEO_FRAME_POSITION_CHANGED) > 2,
                                  Timeout(5000));
 
         // A new recording while playing: the old media's pause stays unreported.
-        viewer.shell.clear();
+        viewer.log.clear();
         viewer.Start(1);
-        QTRY_VERIFY_WITH_TIMEOUT(PositionsSinceOpening(viewer.shell.kinds()) > 2, Timeout(5000));
-        QTRY_VERIFY_WITH_TIMEOUT(viewer.second->trackSelected, Timeout(5000));
-        QCOMPARE(Count(viewer.shell.kinds(), VIDEO_PAUSE), 0ul);
+        QTRY_VERIFY_WITH_TIMEOUT(PositionsSinceOpening(viewer.log.kinds()) > 2, Timeout(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(viewer.SecondTrackShown(), Timeout(5000));
+        QCOMPARE(Count(viewer.log.kinds(), VIDEO_PAUSE), 0ul);
 
         // A pause of channel 1 from anywhere else is reported, and channel 2 follows it.
-        viewer.shell.clear();
-        viewer.first->PlayVideo();
-        QTRY_COMPARE_WITH_TIMEOUT(Count(viewer.shell.kinds(), VIDEO_PAUSE), 1ul, Timeout(5000));
+        viewer.log.clear();
+        viewer.first->engine().TogglePlayPause();
+        QTRY_COMPARE_WITH_TIMEOUT(Count(viewer.log.kinds(), VIDEO_PAUSE), 1ul, Timeout(5000));
         QTRY_VERIFY_WITH_TIMEOUT(!viewer.second->engine().IsPlaying(), Timeout(5000));
         QVERIFY(!viewer.first->engine().IsPlaying());
 
         // Play toggles both again while channel 2 is active.
-        viewer.context.PostVideoMessage(VIDEO_PLAY);
+        viewer.session.TogglePlay();
         QTRY_VERIFY_WITH_TIMEOUT(
             viewer.first->engine().IsPlaying() && viewer.second->engine().IsPlaying(),
             Timeout(5000));
@@ -245,21 +260,19 @@ private slots:
     void volumeReachesChannelOneOnly() {
         Viewer viewer({twoA_});
         viewer.Start(0);
-        QTRY_VERIFY_WITH_TIMEOUT(viewer.second->secondChannelActive, Timeout(5000));
-        QCOMPARE(viewer.first->engine().Volume(), CFirstChannelVideoPane::kInitialVolume);
+        QTRY_VERIFY_WITH_TIMEOUT(viewer.SecondTrackShown(), Timeout(5000));
+        QCOMPARE(viewer.first->engine().Volume(), PlaybackSession::kInitialVolume);
 
-        VideoMessageData data;
-        data.volume = 77;
-        viewer.context.PostVideoMessage(CHANGE_VIDEO_VOLUME, data);
+        viewer.session.SetVolume(77);
         QTRY_COMPARE_WITH_TIMEOUT(viewer.first->engine().Volume(), 77, Timeout(5000));
         QCOMPARE(viewer.second->engine().Volume(), 0);
 
         // The next load keeps the changed volume for channel 1 and mutes channel 2 again.
-        viewer.shell.clear();
+        viewer.log.clear();
         viewer.Start(0);
-        QTRY_VERIFY_WITH_TIMEOUT(Count(viewer.shell.kinds(), VIDEO_METADATA_CREATED) == 1 &&
-                                     viewer.second->trackSelected,
-                                 Timeout(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            Count(viewer.log.kinds(), VIDEO_METADATA_CREATED) == 1 && viewer.SecondTrackShown(),
+            Timeout(5000));
         QCOMPARE(viewer.first->engine().Volume(), 77);
         QCOMPARE(viewer.second->engine().Volume(), 0);
     }
@@ -267,16 +280,14 @@ private slots:
     void snapshotsOfATwoChannelRecordingShowBothCameras() {
         Viewer viewer({twoA_});
         viewer.Start(0);
-        QTRY_VERIFY_WITH_TIMEOUT(viewer.second->trackSelected &&
-                                     Count(viewer.shell.kinds(), VIDEO_FRAME_POSITION_CHANGED) > 3,
+        QTRY_VERIFY_WITH_TIMEOUT(viewer.SecondTrackShown() &&
+                                     Count(viewer.log.kinds(), VIDEO_FRAME_POSITION_CHANGED) > 3,
                                  Timeout(5000));
 
         TempDir captures;
         FolderEvents events(captures.path());
         const std::filesystem::path path = captures.path() / "20120304_050607.png";
-        VideoMessageData data;
-        data.text = path.string();
-        viewer.context.PostVideoMessage(CAPTURE_VIDEO_SNAPSHOT, data);
+        viewer.session.Capture(path.string(), {});
 
         const auto first = captures.path() / "20120304_050607(Track1).png";
         const auto second = captures.path() / "20120304_050607(Track2).png";
@@ -305,58 +316,18 @@ private slots:
     void aOneChannelRecordingLeavesChannelTwoAloneAndWritesOneSnapshot() {
         Viewer viewer({one_});
         viewer.Start(0);
-        QTRY_VERIFY_WITH_TIMEOUT(Count(viewer.shell.kinds(), VIDEO_FRAME_POSITION_CHANGED) > 3,
+        QTRY_VERIFY_WITH_TIMEOUT(Count(viewer.log.kinds(), VIDEO_FRAME_POSITION_CHANGED) > 3,
                                  Timeout(5000));
-        QVERIFY(!viewer.second->secondChannelActive);
         QVERIFY(!viewer.second->engine().IsPlaying());
 
         TempDir captures;
         const std::filesystem::path path = captures.path() / "single.png";
-        VideoMessageData data;
-        data.text = path.string();
-        viewer.context.PostVideoMessage(CAPTURE_VIDEO_SNAPSHOT, data);
+        viewer.session.Capture(path.string(), {});
         QTRY_VERIFY_WITH_TIMEOUT(std::filesystem::exists(path), Timeout(5000));
         QTest::qWait(300);
         const auto entries = std::distance(std::filesystem::directory_iterator(captures.path()),
                                            std::filesystem::directory_iterator());
         QCOMPARE(entries, 1);
-    }
-
-    // The engine's reports, fed to channel 1's callback directly.
-    void engineReportsBecomeNotifications() {
-        Viewer viewer({twoA_, twoB_});
-        auto report = [&viewer](libvlc_event_type_t type, float position = 0.0f) {
-            libvlc_event_t event{};
-            event.type = type;
-            event.u.media_player_position_changed.new_position = position;
-            CFirstChannelVideoPane::OnEngineEvent(
-                &event, static_cast<ChannelVideoPane*>(viewer.first.get()));
-        };
-        const std::vector<std::int32_t> next = {VIDEO_END_REACHED, CHANGE_VIDEO_INDEX,
-                                                LOAD_VIDEO_MEDIA, VIDEO_NEXT};
-
-        report(libvlc_MediaPlayerPositionChanged, 0.25f);
-        viewer.first->loadingMedia = true;
-        report(libvlc_MediaPlayerPaused);
-        report(libvlc_MediaPlayerOpening);
-        report(libvlc_MediaPlayerPaused);
-        report(libvlc_MediaPlayerPlaying);
-        // A final position of 1.0 and the end itself step once, not twice.
-        report(libvlc_MediaPlayerPositionChanged, 1.0f);
-        report(libvlc_MediaPlayerEndReached);
-        // Everything reported above is delivered before the engine, told to play the next
-        // recording, opens it for real; so up to that opening the reports are all there is.
-        QTRY_VERIFY_WITH_TIMEOUT(Count(viewer.shell.kinds(), CREATE_VIDEO_METADATA) >= 2,
-                                 Timeout(5000));
-        std::vector<std::int32_t> kinds = viewer.shell.kinds();
-        kinds.erase(std::find(kinds.begin() + 2, kinds.end(), CREATE_VIDEO_METADATA), kinds.end());
-        QCOMPARE(kinds, (std::vector<std::int32_t>{
-                            VIDEO_FRAME_POSITION_CHANGED, CREATE_VIDEO_METADATA,
-                            VIDEO_METADATA_CREATED, VIDEO_PAUSE, VIDEO_PLAYING, VIDEO_END_REACHED,
-                            CHANGE_VIDEO_INDEX, LOAD_VIDEO_MEDIA, VIDEO_NEXT}));
-        QCOMPARE(viewer.shell.received().front().data.position, 0.25f);
-        QCOMPARE(viewer.shell.received()[6].data.index, 1);
-        QVERIFY(!viewer.first->loadingMedia);
     }
 
     // Closing while both channels play and report must never hang.
@@ -367,13 +338,13 @@ private slots:
             // Close at a different point of playback each round. The engine reports about four
             // positions a second, so even the two-second recording gets this far.
             QTRY_VERIFY_WITH_TIMEOUT(
-                Count(viewer.shell.kinds(), VIDEO_FRAME_POSITION_CHANGED) > std::size_t(round / 2),
+                Count(viewer.log.kinds(), VIDEO_FRAME_POSITION_CHANGED) > std::size_t(round / 2),
                 Timeout(5000));
             if (round % 3 == 2) {
-                // Stale notifications still queued when the window goes.
+                // Commands still queued when the window goes.
                 for (int i = 0; i < 50; ++i) {
-                    viewer.context.PostVideoMessage(VIDEO_PAUSE);
-                    viewer.context.PostVideoMessage(VIDEO_PLAY);
+                    viewer.session.Pause();
+                    viewer.session.TogglePlay();
                 }
             }
         }

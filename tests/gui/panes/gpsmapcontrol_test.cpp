@@ -5,14 +5,16 @@
 #include "core/base/usertexts.h"
 #include "core/bus/viewercontext.h"
 #include "core/library/mp4fileloader.h"
+#include "core/model/moment.h"
 #include "core/model/recordinginfo.h"
+#include "core/playback/recordingreader.h"
 #include "gui/panes/connectioncheck.h"
 #include "gui/panes/mapbrowser.h"
 #include "gui/panes/mapindicator.h"
 #include "testsupport/browserenvironment.h"
+#include "testsupport/buslog.h"
 #include "testsupport/cardmaker.h"
 #include "testsupport/screenshots.h"
-#include "testsupport/shellstandin.h"
 #include "testsupport/tempdir.h"
 #include "testsupport/tileserver.h"
 #include "testsupport/timeout.h"
@@ -32,12 +34,13 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
-using testsupport::ShellStandIn;
+using testsupport::BusLog;
 using testsupport::Timeout;
 
 // The main window's client size in these tests, and the map slot it gives the pane.
@@ -61,8 +64,8 @@ QVariant Evaluate(QWebEnginePage* page, const QString& script) {
     return result->second;
 }
 
-// The main window's part: the stand-in first on the bus, then the map pane docked in the map
-// slot of a window.
+// The main window's part: the bus, the map pane docked in the map slot of a window, and what the
+// playback session would publish.
 struct Host {
     explicit Host(const std::string& tiles) : shell(context) {
         window.resize(kWindow);
@@ -74,9 +77,8 @@ struct Host {
             QTest::qWaitFor([this] { return pane->browser() != nullptr; }, Timeout(10000));
     }
     ~Host() {
-        context.StopRunning();
-        delete pane;
         context.Shutdown();
+        delete pane;
     }
 
     bool PageLoaded() const {
@@ -84,23 +86,29 @@ struct Host {
                QTest::qWaitFor([this] { return pane->browser()->pageLoaded(); }, Timeout(30000));
     }
     QVariantMap State() const { return Evaluate(pane->browser()->page(), "mapState()").toMap(); }
-    // Publishes `recording` alone and opens it as channel 1 does: the metadata is read (by the
-    // stand-in), then the panes hear that it is there.
+    // Publishes `recording` alone and opens it as the session does once the engine has opened
+    // it and its metadata is read.
     void Open(const std::filesystem::path& recording) {
         MP4FileLoader loader;
-        shell.Publish(loader.LoadFiles({}, {recording.string()}));
-        context.PostVideoMessage(CREATE_VIDEO_METADATA);
-        context.PostVideoMessage(VIDEO_METADATA_CREATED);
+        RecordingList list = loader.LoadFiles({}, {recording.string()});
+        current = RecordingReader::ReadMp4Metadata(*list.front());
+        VideoMessageData opened;
+        opened.recordings = std::make_shared<const Recordings>(Recordings{current});
+        context.PostVideoMessage(VIDEO_FILES_OPENED, opened);
+        VideoMessageData metadata;
+        metadata.recording = current;
+        context.PostVideoMessage(VIDEO_METADATA_CREATED, metadata);
     }
     void Position(float position) {
         VideoMessageData data;
         data.position = position;
+        data.moment = MomentAt(*current, position);
+        data.recording = current;
         context.PostVideoMessage(VIDEO_FRAME_POSITION_CHANGED, data);
     }
     // The sample the pane shows for `position` of the current recording.
-    const GpsSample* Sample(float position) {
-        const CRecordingInfo* current = context.playlist().GetCurrentRecording();
-        return current->GetGpsSampleAt(position * static_cast<float>(current->durationSeconds));
+    std::optional<GpsSample> Sample(float position) const {
+        return MomentAt(*current, position).gps;
     }
     bool WaitFor(const std::function<bool()>& condition, int milliseconds = 10000) const {
         return QTest::qWaitFor(condition, Timeout(milliseconds));
@@ -114,9 +122,10 @@ struct Host {
     }
 
     CViewerContext context;
-    ShellStandIn shell;
+    BusLog shell;
     QWidget window;
     GPSMapControl* pane;
+    RecordingPtr current;  // the recording last opened
     bool browserStarted = false;
 };
 
@@ -160,11 +169,8 @@ private slots:
         QVERIFY(host.WaitFor([&] { return host.State()["tilesLoaded"].toInt() > 0; }));
 
         host.Open(recordings_[0]);
-        const CRecordingInfo* recording = nullptr;
-        QVERIFY(host.WaitFor([&] {
-            recording = host.context.playlist().GetCurrentRecording();
-            return recording != nullptr && host.State()["routePoints"].toInt() > 0;
-        }));
+        const CRecordingInfo* recording = host.current.get();
+        QVERIFY(host.WaitFor([&] { return host.State()["routePoints"].toInt() > 0; }));
         QCOMPARE(host.State()["routePoints"].toInt(),
                  static_cast<int>(recording->gpsSamples.size()));
         QVERIFY(host.State()["routeSegments"].toInt() >= 1);
@@ -173,7 +179,7 @@ private slots:
         const std::vector<float> positions = {0.05f, 0.5f, 0.95f};
         for (const float position : positions) {
             host.Position(position);
-            const GpsSample* sample = host.Sample(position);
+            const std::optional<GpsSample> sample = host.Sample(position);
             QVERIFY(host.WaitFor(
                 [&] { return host.pane->latitudeText() == Degrees(sample->latitude); }));
             QCOMPARE(host.pane->longitudeText(), Degrees(sample->longitude));
@@ -218,7 +224,7 @@ private slots:
         host.Open(recordings_[1]);
         QVERIFY(host.WaitFor([&] { return host.State()["routePoints"].toInt() > 0; }));
         host.Position(0.5f);
-        const GpsSample* sample = host.Sample(0.5f);
+        const std::optional<GpsSample> sample = host.Sample(0.5f);
         QVERIFY(host.WaitFor([&] { return host.State()["positions"].toInt() == 1; }));
         QCOMPARE(host.pane->latitudeText(), Degrees(sample->latitude));
         QCOMPARE(host.State()["tilesLoaded"].toInt(), 0);

@@ -26,34 +26,7 @@ TEST(PlayerMappings, SpeedSliderRatesAndTheirLabels) {
     EXPECT_EQ(BrightnessForPosition(100), 2.0f);
 }
 
-TEST(PlayerMappings, RewindAndFastForwardSteps) {
-    const struct {
-        bool paused;
-        int duration, chunks, interval;
-        int step;
-    } cases[] = {
-        {false, 60, 1800, 5, 830},  // (10000 / 60) x 5: the slider's range, not the recording
-        {true, 60, 1800, 5, 5},     // paused: one chunk
-        {false, 0, 1800, 5, 0},     // no length: no step (it divided by zero)
-        {true, 60, 0, 5, 0},        // paused without chunks: no step
-        {false, -3, 1800, 5, 0},   {false, 20000, 1800, 5, 0},  // longer than the slider has units
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(PositionStep(c.paused, c.duration, c.chunks, c.interval), c.step)
-            << c.paused << " " << c.duration << " " << c.chunks;
-    }
-    EXPECT_EQ(SteppedPosition(100, -830), 0.0f);
-    EXPECT_EQ(SteppedPosition(9900, 830), 1.0f);
-    EXPECT_FLOAT_EQ(SteppedPosition(5000, -830), 0.417f);
-}
-
-TEST(PlayerMappings, PositionsToSliderValuesAndTimes) {
-    EXPECT_EQ(SliderValueOf(0.12345f), 1234);
-    EXPECT_EQ(SliderValueOf(0.12349f), 1234);
-    for (int value : {4061, 4005, 9999, 1, 10000}) {  // what the pane sends comes back whole
-        EXPECT_EQ(SliderValueOf(static_cast<float>(value) / kPositionMaximum), value) << value;
-    }
-    EXPECT_EQ(SecondOf(0.5f, 61), 30);
+TEST(PlayerMappings, ClockAndWallClockTexts) {
     EXPECT_EQ(ClockText(0), "00:00:00");
     EXPECT_EQ(ClockText(3723), "01:02:03");
     EXPECT_EQ(ClockText(25 * 3600), "01:00:00");  // hours wrap at 24

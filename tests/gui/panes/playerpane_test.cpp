@@ -1,9 +1,12 @@
 // The player pane with its channel panes and graph pane, the real engine and the sample card's
 // recordings, under a real display; driven through its controls and through the accessibility
-// interface, with the bus of a stand-in main window.
+// interface, with the real playback session.
 #include "core/base/usertexts.h"
 #include "core/bus/viewercontext.h"
 #include "core/library/mp4fileloader.h"
+#include "core/model/moment.h"
+#include "core/playback/playbacksession.h"
+#include "core/playback/positionsteps.h"
 #include "gui/panes/cvideoplayerpane.h"
 #include "gui/panes/firstchannelvideopane.h"
 #include "gui/panes/gyroscopegraphcontrol.h"
@@ -16,8 +19,8 @@
 #include "gui/widgets/cmybitmapbutton.h"
 #include "gui/widgets/cmyslidercontrol.h"
 #include "gui/widgets/cpicture.h"
+#include "testsupport/buslog.h"
 #include "testsupport/screenshots.h"
-#include "testsupport/shellstandin.h"
 #include "testsupport/tempdir.h"
 #include "testsupport/timeout.h"
 
@@ -37,9 +40,9 @@
 
 namespace {
 
+using testsupport::BusLog;
 using testsupport::ContainsRun;
 using testsupport::Count;
-using testsupport::ShellStandIn;
 using testsupport::Timeout;
 
 // The player pane's share of the main window at its smallest size.
@@ -77,35 +80,47 @@ QString UnfittingText(const PlayerPaneControls& c) {
 
 // Waits until everything posted so far has been delivered, by posting an unassigned kind and
 // waiting for it to come back.
-bool Drain(ShellStandIn& shell, CViewerContext& context) {
+bool Drain(BusLog& shell, CViewerContext& context) {
     const std::size_t before = Count(shell.kinds(), 7);
     context.PostVideoMessage(7);
     return QTest::qWaitFor([&] { return Count(shell.kinds(), 7) > before; }, Timeout(5000));
+}
+
+// A metadata read that finds nothing: the recording as it was.
+RecordingPtr ReadNothing(const CRecordingInfo& recording) {
+    return std::make_shared<CRecordingInfo>(recording);
 }
 
 // The pane in a window, as the main window hosts it, over a playlist of the sample card.
 struct Viewer {
     explicit Viewer(RecordingList recordings, bool readMetadata = true,
                     SpeedUnit unit = SpeedUnit::KilometresPerHour)
-        : shell(context, readMetadata) {
-        context.playlist().SetRecordings(std::move(recordings));
+        : shell(context),
+          session(context, readMetadata ? &RecordingReader::ReadMp4Metadata : &ReadNothing),
+          recordings_(std::move(recordings)) {
         window.resize(kPaneSize);
-        pane = new CVideoPlayerPane(context, unit, &window);
+        pane = new CVideoPlayerPane(session, unit, &window);
         pane->setGeometry(QRect(QPoint(0, 0), kPaneSize));
         window.show();
-        // What the main window posts once it is initialised, and after loading recordings.
-        VideoMessageData interval;
-        interval.sliderInterval = 5;
-        context.PostVideoMessage(VIDEO_FRAME_POSITION_SLIDER_INTERVAL_VALUE_CHANGED, interval);
-        context.PostVideoMessage(VIDEO_FILES_OPENED);
+        // What the main window does once it is initialised.
+        session.SetScanInterval(5);
     }
     ~Viewer() {
-        context.StopRunning();
-        delete pane;
         context.Shutdown();
+        delete pane;
     }
 
-    void Start(std::int32_t index) { shell.Start(index); }
+    // Loads the recordings (the first time: the first one starts) and plays the one at `index`.
+    void Start(std::uint32_t index) {
+        if (!recordings_.empty()) {
+            session.SetRecordings(std::move(recordings_));
+            recordings_.clear();
+            if (index == 0) {
+                return;
+            }
+        }
+        session.PlayRecording(index);
+    }
     // Playing with its metadata shown and a few positions reported.
     bool WaitUntilPlaying(std::size_t positions = 2) {
         return QTest::qWaitFor(
@@ -134,13 +149,17 @@ struct Viewer {
         return last;
     }
     const PlayerPaneControls& controls() const { return pane->controls(); }
-    const ChannelEngine& first() const { return pane->firstChannel()->engine(); }
-    const ChannelEngine& second() const { return pane->secondChannel()->engine(); }
+    const VlcChannelEngine& first() const { return pane->firstChannel()->engine(); }
+    const VlcChannelEngine& second() const { return pane->secondChannel()->engine(); }
 
     CViewerContext context;
-    ShellStandIn shell;
+    BusLog shell;
+    PlaybackSession session;
     QWidget window;
     CVideoPlayerPane* pane = nullptr;
+
+private:
+    RecordingList recordings_;
 };
 
 }  // namespace
@@ -277,11 +296,11 @@ private slots:
         const float at = viewer.Pause();
         QVERIFY(at >= 0.0f);
         QVERIFY(!viewer.first().IsPlaying());
-        const std::int32_t second = playermappings::SecondOf(at, known.durationSeconds);
+        const std::int32_t second = MomentAt(known, at).second;
         QTRY_COMPARE_WITH_TIMEOUT(c.currentTime->text(),
                                   QString::fromStdString(playermappings::ClockText(second)),
                                   Timeout(3000));
-        QCOMPARE(c.position->value(), playermappings::SliderValueOf(at));
+        QCOMPARE(c.position->value(), positionsteps::UnitsOf(at));
         const float seconds = static_cast<float>(known.durationSeconds) * at;
         const std::string speed = playermappings::VehicleSpeedText(
             known.GetGpsSampleAt(seconds)->speedKmh, SpeedUnit::KilometresPerHour);
@@ -298,7 +317,7 @@ private slots:
 
         // Paused, Fast Forward and Rewind step by one chunk.
         const int value = c.position->value();
-        const int chunk = playermappings::kPositionMaximum / known.videoChunkCount;
+        const int chunk = positionsteps::kPositionMaximum / known.videoChunkCount;
         QTest::mouseClick(c.forward, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(c.position->value(), value + chunk, Timeout(3000));
         QTest::mouseClick(c.rewind, Qt::LeftButton);
@@ -318,7 +337,7 @@ private slots:
             ContainsRun(viewer.shell.kinds(),
                         {VIDEO_END_REACHED, CHANGE_VIDEO_INDEX, LOAD_VIDEO_MEDIA, VIDEO_NEXT}),
             Timeout(10000));
-        QTRY_COMPARE_WITH_TIMEOUT(viewer.context.playlist().currentIndex(), 4u, Timeout(3000));
+        QTRY_COMPARE_WITH_TIMEOUT(viewer.session.status()->index, 4u, Timeout(3000));
         QTRY_COMPARE_WITH_TIMEOUT(viewer.pane->graphPane()->graph()->series()[0].points.size(),
                                   Known(4).gSensorSamples.size(), Timeout(5000));
     }
@@ -326,8 +345,8 @@ private slots:
     void previousAndNextFollowTheListFilter() {
         Viewer viewer(Recordings());
         const PlayerPaneControls& c = viewer.controls();
-        viewer.context.playlist().SetListType(2);  // continuous recordings only
         viewer.Start(1);
+        viewer.session.SetListType(2);  // continuous recordings only
         QVERIFY(viewer.WaitUntilPlaying());
 
         // Next skips the event recording at index 2.
@@ -458,38 +477,46 @@ private slots:
     // GUI thread, kept at the end, removed on stop and on a missing file; a click seeks.
     void theGraphFollowsTheRecording() {
         CViewerContext context;
-        ShellStandIn shell(context);
-        context.playlist().SetRecordings(Recordings());
+        BusLog shell(context);
+        PlaybackSession session(context);
         QWidget window;
         window.resize(1000, 135);
-        auto* graph = new GyroscopeGraphControl(context, &window);
+        auto* graph = new GyroscopeGraphControl(session, &window);
         graph->setGeometry(0, 0, 1000, 135);
         window.show();
-        const CRecordingInfo known = Known(1);
+        const auto known = std::make_shared<const CRecordingInfo>(Known(1));
 
         // Delivered to every listener, the graph still untouched until the GUI thread draws.
         Delivered delivered(context);
-        VideoMessageData index;
-        index.index = 1;
-        context.PostVideoMessage(CHANGE_VIDEO_INDEX, index);
-        context.PostVideoMessage(CREATE_VIDEO_METADATA);
-        context.PostVideoMessage(VIDEO_METADATA_CREATED);
+        VideoMessageData metadata;
+        metadata.recording = known;
+        context.PostVideoMessage(VIDEO_METADATA_CREATED, metadata);
         QVERIFY(delivered.WaitFor(VIDEO_METADATA_CREATED));
         QVERIFY(graph->graph()->series().empty());
         QTRY_COMPARE_WITH_TIMEOUT(graph->graph()->series().size(), 3u, Timeout(3000));
-        for (std::size_t i = 0; i < known.gSensorSamples.size(); ++i) {
-            const GSensorSample& sample = known.gSensorSamples[i];
+        for (std::size_t i = 0; i < known->gSensorSamples.size(); ++i) {
+            const GSensorSample& sample = known->gSensorSamples[i];
             QCOMPARE(graph->graph()->series()[0].points[i], sample.x);
             QCOMPARE(graph->graph()->series()[2].points[i], sample.z);
         }
 
         VideoMessageData position;
         position.position = 0.5f;
+        position.moment = MomentAt(*known, 0.5f);
         context.PostVideoMessage(VIDEO_FRAME_POSITION_CHANGED, position);
-        const GSensorSample* sample = known.GetGSensorSampleAt(known.durationSeconds * 0.5f);
+        const GSensorSample* sample = known->GetGSensorSampleAt(known->durationSeconds * 0.5f);
         QTRY_COMPARE_WITH_TIMEOUT(graph->valueLabel(1)->text(), ValueText(sample->y),
                                   Timeout(3000));
         QCOMPARE(graph->graph()->cursor(), 0.5);
+
+        // A seek while paused moves the values and the cursor too.
+        VideoMessageData seek;
+        seek.position = 0.25f;
+        seek.moment = MomentAt(*known, 0.25f);
+        context.PostVideoMessage(CHANGE_VIDEO_FRAME_POSITION, seek);
+        QTRY_COMPARE_WITH_TIMEOUT(graph->graph()->cursor(), 0.25, Timeout(3000));
+        QCOMPARE(graph->valueLabel(1)->text(), ValueText(seek.moment.gSensor->y));
+        shell.clear();
 
         // A click on the curves seeks there.
         const QRect plot = graph->graph()->plotRect();
@@ -504,7 +531,7 @@ private slots:
         context.PostVideoMessage(VIDEO_STOP);
         QTRY_VERIFY_WITH_TIMEOUT(graph->graph()->series().empty(), Timeout(3000));
 
-        context.PostVideoMessage(VIDEO_METADATA_CREATED);
+        context.PostVideoMessage(VIDEO_METADATA_CREATED, metadata);
         QTRY_COMPARE_WITH_TIMEOUT(graph->graph()->series().size(), 3u, Timeout(3000));
         context.PostVideoMessage(VIDEO_FILE_NOT_FOUND);
         QTRY_VERIFY_WITH_TIMEOUT(graph->graph()->series().empty(), Timeout(3000));
@@ -513,9 +540,8 @@ private slots:
         QVERIFY(Drain(shell, context));
         QCOMPARE(shell.all(CHANGE_VIDEO_FRAME_POSITION).size(), 1u);
 
-        context.StopRunning();
-        delete graph;
         context.Shutdown();
+        delete graph;
     }
 
     // In Korean, and with the speed in miles per hour: every text fits its place.

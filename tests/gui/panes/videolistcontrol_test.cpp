@@ -6,14 +6,15 @@
 #include "core/bus/viewercontext.h"
 #include "core/gpstrack/gpstrack.h"
 #include "core/library/mp4fileloader.h"
+#include "core/playback/playbacksession.h"
 #include "gui/panes/gpstrackexporter.h"
 #include "gui/panes/listfilterbutton.h"
 #include "gui/skin/skincolors.h"
 #include "gui/widgets/cskinlistctrl.h"
+#include "testsupport/buslog.h"
 #include "testsupport/cardmaker.h"
 #include "testsupport/readonlyfolder.h"
 #include "testsupport/screenshots.h"
-#include "testsupport/shellstandin.h"
 #include "testsupport/tempdir.h"
 #include "testsupport/timeout.h"
 
@@ -27,14 +28,15 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
+using testsupport::BusLog;
 using testsupport::CardEntry;
-using testsupport::ShellStandIn;
 using testsupport::Timeout;
 
 QString Text(std::int32_t id) {
@@ -69,24 +71,23 @@ RecordingList Scan(const std::filesystem::path& card) {
     return loader.LoadFiles({card.string()}, {});
 }
 
-// The main window's part: its stand-in first on the bus, then the list pane in a window, at the
-// size the main window gives it.
+// The main window's part: the session (without engines: nothing plays) and the list pane in a
+// window, at the size the main window gives it.
 struct Host {
     explicit Host(QSize size = {280, 400}) : shell(context) {
-        pane = new VideoListControl(context, &window);
+        pane = new VideoListControl(session, &window);
         pane->setGeometry(QRect(QPoint(0, 0), size));
         window.resize(size);
         window.show();
     }
     ~Host() {
-        context.StopRunning();
-        delete pane;
         context.Shutdown();
+        delete pane;
     }
 
     // Publishes the card and waits until the pane lists it and marks the first recording.
     bool Load(const std::filesystem::path& card, int expectedRows) {
-        shell.Publish(Scan(card));
+        session.SetRecordings(Scan(card));
         return QTest::qWaitFor(
             [&] {
                 return pane->rows().rowCount() == expectedRows &&
@@ -116,8 +117,17 @@ struct Host {
         return indexes;
     }
 
+    // The session's state once it has carried out everything asked of it so far.
+    std::shared_ptr<const PlaybackSession::Status> Settled() {
+        std::promise<void> reached;
+        context.Post([&] { reached.set_value(); });
+        reached.get_future().wait();
+        return session.status();
+    }
+
     CViewerContext context;
-    ShellStandIn shell;
+    BusLog shell;
+    PlaybackSession session{context};
     QWidget window;
     VideoListControl* pane;
 };
@@ -189,7 +199,7 @@ private slots:
                 for (int row = 0; row < host.pane->rows().rowCount(); ++row) {
                     QCOMPARE(host.Cell(row, 0).toInt(), numbers[static_cast<std::size_t>(row)]);
                 }
-                QCOMPARE(host.context.playlist().listType(), static_cast<std::int32_t>(filter));
+                QCOMPARE(host.Settled()->listType, static_cast<std::int32_t>(filter));
                 for (const ListFilter other : {ListFilter::All, ListFilter::Event,
                                                ListFilter::Always, ListFilter::Parking}) {
                     QCOMPARE(host.pane->filterButton(other)->isChecked(), other == filter);
@@ -236,7 +246,7 @@ private slots:
         QCOMPARE(host.shell.kinds(),
                  (std::vector<std::int32_t>{CHANGE_VIDEO_INDEX, LOAD_VIDEO_MEDIA, NEW_VIDEO_PLAY}));
         QCOMPARE(host.ChosenIndexes(), std::vector<std::int32_t>{number - 1});
-        QCOMPARE(host.context.playlist().currentIndex(), static_cast<std::uint32_t>(number - 1));
+        QCOMPARE(host.Settled()->index, static_cast<std::uint32_t>(number - 1));
         QCOMPARE(host.pane->markedListIndex(), number);
         // The playing row is drawn in the current-recording colours.
         const QImage rows = host.pane->list()->viewport()->grab().toImage();
@@ -255,13 +265,13 @@ private slots:
     void theMarkFollowsPlayback() {
         Host host({280, 150});  // room for a few rows only
         QVERIFY(host.Load(card_, 12));
-        host.shell.Start(11);
+        host.session.PlayRecording(11);
         QTRY_COMPARE_WITH_TIMEOUT(host.pane->list()->currentNumber(), 12, Timeout(5000));
         const QRect last = host.pane->list()->visualRect(host.pane->rows().index(11, 0));
         QVERIFY(host.pane->list()->viewport()->rect().contains(last));
 
         const std::int32_t always = host.Cell(0, 3) == Text(224) ? 1 : 2;
-        host.shell.Start(always - 1);
+        host.session.PlayRecording(always - 1);
         QTRY_COMPARE_WITH_TIMEOUT(host.pane->list()->currentNumber(), always, Timeout(5000));
         QTest::mouseClick(host.pane->filterButton(ListFilter::Event), Qt::LeftButton);
         QCOMPARE(host.pane->rows().RowOf(always), -1);
@@ -280,16 +290,15 @@ private slots:
         Host host;
         QVERIFY(host.Load(card_, 12));
         QTest::mouseClick(host.pane->filterButton(ListFilter::Parking), Qt::LeftButton);
-        QCOMPARE(host.context.playlist().listType(), 3);
+        QCOMPARE(host.Settled()->listType, 3);
 
-        host.shell.Publish(Scan(card_));
+        host.session.SetRecordings(Scan(card_));
         QTRY_COMPARE_WITH_TIMEOUT(host.pane->rows().rowCount(), 12, Timeout(5000));
         QVERIFY(host.pane->filterButton(ListFilter::All)->isChecked());
         QVERIFY(!host.pane->filterButton(ListFilter::Parking)->isChecked());
-        QCOMPARE(host.context.playlist().listType(), 0);
-        std::uint32_t next = 0;
-        QVERIFY(host.context.playlist().GetNextIndex(next));
-        QCOMPARE(next, 1u);
+        QCOMPARE(host.Settled()->listType, 0);
+        host.session.Next();
+        QCOMPARE(host.Settled()->index, 1u);
     }
 
     // A recording whose file is missing is marked on its own row; the playlist keeps every
@@ -300,16 +309,15 @@ private slots:
         std::filesystem::copy(card_, card, std::filesystem::copy_options::recursive);
         Host host;
         QVERIFY(host.Load(card, 12));
-        const std::filesystem::path gone = host.context.playlist().GetRecordings()[3]->path;
+        const std::filesystem::path gone = host.Settled()->recordings->at(3)->path;
         const std::filesystem::path aside = dir.path() / "aside.mp4";
         std::filesystem::rename(gone, aside);
 
-        // The player finds no file for the fourth recording and says so on the bus.
-        host.shell.Start(3);
-        host.context.PostVideoMessage(VIDEO_FILE_NOT_FOUND);
+        // The session finds no file for the fourth recording and says so.
+        host.session.PlayRecording(3);
         QTRY_COMPARE_WITH_TIMEOUT(host.pane->rows().Recording(4)->missing, true, Timeout(5000));
         QCOMPARE(host.pane->list()->currentNumber(), -1);
-        QCOMPARE(host.context.playlist().Count(), 12ul);
+        QCOMPARE(host.Settled()->recordings->size(), 12ul);
         QCOMPARE(host.pane->rows().rowCount(), 12);
         const QModelIndex row = host.pane->rows().index(3, 0);
         QCOMPARE(row.data(Qt::ToolTipRole).toString(), Text(292));
@@ -320,25 +328,22 @@ private slots:
         // Another row still plays.
         host.DoubleClick(host.RowCentre(6));
         QTRY_COMPARE_WITH_TIMEOUT(host.pane->list()->currentNumber(), 7, Timeout(5000));
-        QVERIFY(host.context.playlist().GetCurrentRecording() != nullptr);
+        QVERIFY(host.Settled()->recording != nullptr);
 
         // The file is back: playing it again lists it as usual.
         std::filesystem::rename(aside, gone);
-        host.shell.Start(3);
+        host.session.PlayRecording(3);
         QTRY_COMPARE_WITH_TIMEOUT(host.pane->list()->currentNumber(), 4, Timeout(5000));
         QVERIFY(!host.pane->rows().Recording(4)->missing);
     }
 
-    // Between a new playlist and its VIDEO_FILES_OPENED the old recordings are freed; the rows,
-    // the filters and a double click must not reach them (run under ASan to see a slip).
-    void rowsOutliveThePlaylistTheyCameFrom() {
+    // A newly published list replaces the rows and the filters it offers; the rows shown until
+    // then stay readable whatever happens to the playlist meanwhile.
+    void aNewListReplacesTheRows() {
         Host host;
         QVERIFY(host.Load(card_, 12));
         RecordingList smaller = Scan(card_ / "CL_KORVANE" / "MP4_EVENT");
-        const std::size_t events = smaller.size();
-        QCOMPARE(events, 3ul);
-        // Only the playlist changes, as when the main window has moved a new list in.
-        host.context.playlist().SetRecordings(std::move(smaller));
+        QCOMPARE(smaller.size(), 3ul);
         for (const ListFilter filter :
              {ListFilter::Event, ListFilter::Always, ListFilter::Parking, ListFilter::All}) {
             host.pane->ShowFilter(filter);
@@ -348,8 +353,7 @@ private slots:
                 }
             }
         }
-        QCOMPARE(host.pane->rows().rowCount(), 12);  // still the rows last opened
-        host.context.PostVideoMessage(VIDEO_FILES_OPENED);
+        host.session.SetRecordings(std::move(smaller));
         QTRY_COMPARE_WITH_TIMEOUT(host.pane->rows().rowCount(), 3, Timeout(5000));
         QVERIFY(!host.pane->filterButton(ListFilter::Always)->isEnabled());
         QVERIFY(!host.pane->filterButton(ListFilter::Parking)->isEnabled());
@@ -412,7 +416,7 @@ private slots:
             Host host({280, 420});
             QVERIFY(host.Load(card_, 12));
             QTest::mouseClick(host.pane->filterButton(ListFilter::All), Qt::LeftButton);
-            host.shell.Start(4);
+            host.session.PlayRecording(4);
             QTRY_COMPARE_WITH_TIMEOUT(host.pane->list()->currentNumber(), 5, Timeout(5000));
             host.pane->list()->selectRow(2);
             const QString name =

@@ -5,6 +5,7 @@
 #include "core/capture/informationlines.h"
 #include "gui/report/reportpdf.h"
 #include "reportfixtures.h"
+#include "testsupport/fakechannelengine.h"
 #include "testsupport/pdftools.h"
 #include "testsupport/tempdir.h"
 
@@ -47,28 +48,41 @@ struct MapStandIn : MapPictureSource {
 
 class ReportComposerTest : public testing::Test {
 protected:
-    ReportComposerTest() : composer_(context_) {
-        composer_.SetWaitLimit(std::chrono::milliseconds(400));
+    ReportComposerTest() {
+        engine_.SetReportHandler(session_.ReporterFor(1));
+        session_.AttachEngines(&engine_, nullptr);
         composer_.SetMapPictureSource(&map_);
     }
     ~ReportComposerTest() override { context_.Shutdown(); }
 
+    // Plays `recording` (its metadata read already) and has the engine report `position`.
     void Play(std::unique_ptr<CRecordingInfo> recording, float position) {
         RecordingList list;
         list.push_back(std::move(recording));
-        context_.playlist().SetRecordings(std::move(list));
-        context_.currentPosition = position;
+        session_.SetRecordings(std::move(list));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return engine_.media() > media_; }, 5000));
+        media_ = engine_.media();
+        Report(position);
+    }
+    void Report(float position) {
+        engine_.Tell(ChannelEngine::Event::PositionChanged, position);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return session_.status()->position == position || position == 0.0f; }, 5000));
     }
 
-    // Stands in for the channel panes: writes the pictures of the channels listed.
+    // Stands in for the channels' engines: writes the pictures of the channels listed.
     void ChannelsWrite(std::vector<std::string> tags) {
-        composer_.SetSnapshotRequest([this, tags](const std::string& path) {
-            requested_ = path;
-            for (const std::string& tag : tags) {
-                const std::string file = path.substr(0, path.size() - 4) + tag + ".png";
-                StripedPicture(320, 180, Qt::gray).save(QString::fromStdString(file), "PNG");
-            }
-        });
+        composer_.SetSnapshotRequest(
+            [this, tags](const std::string& path, PlaybackSession::CaptureDone done) {
+                requested_ = path;
+                PlaybackSession::CaptureResult result;
+                for (const std::string& tag : tags) {
+                    const std::string file = path.substr(0, path.size() - 4) + tag + ".png";
+                    StripedPicture(320, 180, Qt::gray).save(QString::fromStdString(file), "PNG");
+                    result.written.push_back(file);
+                }
+                done(result);
+            });
     }
 
     struct Result {
@@ -87,13 +101,16 @@ protected:
     }
 
     CViewerContext context_;
+    PlaybackSession session_{context_};
+    testsupport::FakeChannelEngine engine_;
+    std::uint64_t media_ = 0;
     MapStandIn map_;
-    ReportComposer composer_;
+    ReportComposer composer_{session_};
     std::string requested_;
     TempDir dir_;
 };
 
-// A picture that never comes ends the bounded wait; the report goes without it and says so.
+// A picture that was not written is left out, and the report says so.
 TEST_F(ReportComposerTest, AMissingPictureIsNamedAndLeftOut) {
     Play(MakeRecording("REC_20240502_081000_FR.mp4", 2), 0.5f);
     ChannelsWrite({"(Track1)"});
@@ -118,7 +135,7 @@ TEST_F(ReportComposerTest, TheReportKeepsTheMomentItWasMadeFrom) {
     EXPECT_TRUE(composer_.ComposeReportData([](ReportData, QStringList) {}));
     EXPECT_FALSE(composer_.ComposeReportData([](ReportData, QStringList) {}));
     ASSERT_TRUE(QTest::qWaitFor([this] { return !composer_.IsComposing(); }, 5000));
-    context_.currentPosition = 0.65f;  // where the pause settled
+    Report(0.65f);  // where the pause settled
     const auto result = Compose();
     ASSERT_TRUE(result);
     EXPECT_TRUE(result->problems.isEmpty());

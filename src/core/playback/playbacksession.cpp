@@ -1,0 +1,489 @@
+#include "core/playback/playbacksession.h"
+
+#include "core/base/logwriter.h"
+#include "core/bus/viewercontext.h"
+#include "core/engine/snapshotpath.h"
+#include "core/model/moment.h"
+#include "core/playback/positionsteps.h"
+
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+namespace {
+
+// The second channel's part of the diagnostic log keeps the class and texts it always had.
+constexpr const char* kFirstChannel = "CFirstChannelVideoPane";
+constexpr const char* kSecondChannel = "CSecondChannelVideoPane";
+
+void LogSecondChannel(const char* text) {
+    WriteLog(kSecondChannel, "update", text);
+}
+
+// An engine that does nothing: what the session drives until the real ones are attached.
+class NoEngine : public ChannelEngine {
+public:
+    std::uint64_t Load(const std::string&, std::int32_t) override { return 0; }
+    void TogglePlayPause() override {}
+    void PauseIfPlaying() override {}
+    void Pause() override {}
+    void Play() override {}
+    void Stop() override {}
+    void Seek(float) override {}
+    void SetRate(float) override {}
+    void SetBrightness(float) override {}
+    void SetVolume(std::int32_t) override {}
+    bool Snapshot(const std::string&) override { return false; }
+    void SelectVideoTrack(int) override {}
+};
+
+NoEngine noEngine;
+
+bool FileExists(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
+
+}  // namespace
+
+PlaybackSession::PlaybackSession(CViewerContext& bus, RecordingReader::Read read)
+    : bus_(bus), status_(std::make_shared<const Status>()) {
+    reader_ = std::make_unique<RecordingReader>(
+        std::move(read), [this](std::uint64_t load, RecordingPtr recording) {
+            bus_.Post([this, load, recording] { OnMetadataRead(load, recording); });
+        });
+}
+
+PlaybackSession::~PlaybackSession() = default;
+
+ChannelEngine::ReportHandler PlaybackSession::ReporterFor(int channel) {
+    // On the engine's thread: nothing but the post.
+    return [this, channel](const ChannelEngine::Report& report) {
+        bus_.Post([this, channel, report] { OnReport(channel, report); });
+    };
+}
+
+void PlaybackSession::AttachEngines(ChannelEngine* first, ChannelEngine* second) {
+    bus_.Post([this, first, second] { engines_ = {first, second}; });
+}
+
+ChannelEngine& PlaybackSession::Engine(int channel) const {
+    ChannelEngine* engine = engines_[static_cast<std::size_t>(channel - 1)];
+    return engine != nullptr ? *engine : noEngine;
+}
+
+std::shared_ptr<const PlaybackSession::Status> PlaybackSession::status() const {
+    std::lock_guard lock(statusLock_);
+    return status_;
+}
+
+void PlaybackSession::PublishStatus() {
+    auto status = std::make_shared<Status>();
+    status->recording = playlist_.Current();
+    status->index = playlist_.currentIndex();
+    status->state = state_;
+    status->position = position_;
+    status->listType = playlist_.listType();
+    status->recordings = playlist_.recordings();
+    std::lock_guard lock(statusLock_);
+    status_ = std::move(status);
+}
+
+// ---- Commands (any thread) ----
+
+void PlaybackSession::SetRecordings(RecordingList recordings) {
+    auto list = std::make_shared<RecordingList>(std::move(recordings));
+    bus_.Post([this, list] { DoSetRecordings(list); });
+}
+
+void PlaybackSession::PlayRecording(std::uint32_t index) {
+    bus_.Post([this, index] { DoPlay(NEW_VIDEO_PLAY, index); });
+}
+
+void PlaybackSession::Next() {
+    bus_.Post([this] { DoNext(); });
+}
+
+void PlaybackSession::Previous() {
+    bus_.Post([this] { DoPrevious(); });
+}
+
+void PlaybackSession::TogglePlay() {
+    bus_.Post([this] { DoTogglePlay(); });
+}
+
+void PlaybackSession::Pause() {
+    bus_.Post([this] { DoPause(); });
+}
+
+void PlaybackSession::Seek(float position) {
+    const std::uint64_t seek = latestSeek_.fetch_add(1) + 1;
+    bus_.Post([this, seek, position] {
+        if (seek == latestSeek_.load()) {  // else a newer seek replaces this one
+            DoSeek(position);
+        }
+    });
+}
+
+void PlaybackSession::Step(int direction) {
+    bus_.Post([this, direction] { DoStep(direction); });
+}
+
+void PlaybackSession::SetRate(float rate) {
+    bus_.Post([this, rate] { DoSetRate(rate); });
+}
+
+void PlaybackSession::SetBrightness(float brightness) {
+    bus_.Post([this, brightness] { DoSetBrightness(brightness); });
+}
+
+void PlaybackSession::SetVolume(std::int32_t volume) {
+    bus_.Post([this, volume] { DoSetVolume(volume); });
+}
+
+void PlaybackSession::SetScanInterval(std::int32_t seconds) {
+    bus_.Post([this, seconds] {
+        scanInterval_ = seconds;
+        VideoMessageData data;
+        data.sliderInterval = seconds;
+        bus_.Publish(VIDEO_FRAME_POSITION_SLIDER_INTERVAL_VALUE_CHANGED, data);
+    });
+}
+
+void PlaybackSession::SetListType(std::int32_t listType) {
+    bus_.Post([this, listType] {
+        playlist_.SetListType(listType);
+        PublishStatus();
+    });
+}
+
+void PlaybackSession::Capture(std::string path, CaptureDone done) {
+    bus_.Post([this, path = std::move(path), done = std::move(done)] { DoCapture(path, done); });
+}
+
+// ---- Playlist and the start of a recording (dispatcher) ----
+
+void PlaybackSession::DoSetRecordings(std::shared_ptr<RecordingList> recordings) {
+    playlist_.SetRecordings(std::move(*recordings));
+    playlist_.SetListType(Playlist::kAll);
+    PublishStatus();
+    bus_.Publish(UPDATE_VIDEO_PLAYLIST);
+    VideoMessageData opened;
+    opened.recordings = playlist_.recordings();
+    bus_.Publish(VIDEO_FILES_OPENED, opened);
+    DoPlay(NEW_VIDEO_PLAY, 0);
+}
+
+void PlaybackSession::DoPlay(std::int32_t startKind, std::uint32_t index) {
+    SelectIndex(index);
+    LoadCurrent();
+    Start(startKind);
+}
+
+void PlaybackSession::DoNext() {
+    // Without a next recording, Next starts over at the first one.
+    std::uint32_t index = 0;
+    playlist_.GetNextIndex(index);
+    DoPlay(VIDEO_NEXT, index);
+}
+
+void PlaybackSession::DoPrevious() {
+    std::uint32_t index = 0;
+    if (playlist_.GetPreviousIndex(index)) {
+        DoPlay(VIDEO_PREVIOUS, index);
+        return;
+    }
+    SelectIndex(0);
+    LoadCurrent();
+    DoStop();
+}
+
+void PlaybackSession::SelectIndex(std::uint32_t index) {
+    playlist_.SetCurrentIndex(index);  // an index past the end leaves the current one
+    VideoMessageData data;
+    data.index = static_cast<std::int32_t>(index);
+    bus_.Publish(CHANGE_VIDEO_INDEX, data);
+}
+
+void PlaybackSession::LoadCurrent() {
+    const RecordingPtr recording = playlist_.Current();
+    loadingMedia_ = true;
+    ChannelEngine& first = Engine(1);
+    first.Pause();
+    ++load_;
+    endHandled_ = false;
+    opened_ = false;
+    metadataPublished_ = false;
+    position_ = 0.0f;
+    if (recording != nullptr) {
+        media_[0] = first.Load(recording->path, volume_);
+        metadataRead_ = recording->metadataLoaded;
+        if (!metadataRead_) {
+            reader_->Request(load_, recording);
+        }
+    }
+    bus_.Publish(LOAD_VIDEO_MEDIA);
+}
+
+void PlaybackSession::Start(std::int32_t startKind) {
+    const RecordingPtr recording = playlist_.Current();
+    const bool found = recording != nullptr && FileExists(recording->path);
+    ChannelEngine& second = Engine(2);
+    if (found) {
+        Engine(1).Play();
+        LogSecondChannel("NEW_VIDEO_PLAY VIDEO_PREVIOUS VIDEO_NEXT msg ");
+        second.Pause();
+        secondTrackRequested_ = false;
+        secondChannelActive_ = false;
+        state_ = State::Loading;
+        paused_ = false;
+    } else {
+        Engine(1).Stop();
+        LogSecondChannel("NEW_VIDEO_PLAY VIDEO_PREVIOUS VIDEO_NEXT msg ");
+        second.Stop();
+        state_ = State::Stopped;
+    }
+    PublishStatus();
+    VideoMessageData data;
+    data.index = static_cast<std::int32_t>(playlist_.currentIndex());
+    data.recording = recording;
+    data.fileFound = found;
+    bus_.Publish(startKind, data);
+    if (!found) {
+        bus_.Publish(VIDEO_FILE_NOT_FOUND, data);
+    }
+}
+
+void PlaybackSession::DoStop() {
+    Engine(1).Stop();
+    LogSecondChannel("VIDEO_STOP msg ");
+    Engine(2).Stop();
+    secondTrackRequested_ = false;
+    secondChannelActive_ = false;
+    state_ = State::Stopped;
+    position_ = 0.0f;
+    PublishStatus();
+    VideoMessageData data;
+    data.index = static_cast<std::int32_t>(playlist_.currentIndex());
+    bus_.Publish(VIDEO_STOP, data);
+}
+
+// ---- Playback control (dispatcher) ----
+
+void PlaybackSession::DoTogglePlay() {
+    if (playlist_.Current() == nullptr) {
+        return;
+    }
+    WriteLog(kFirstChannel, "PlayVideo", "PlayVideo");
+    Engine(1).TogglePlayPause();
+    LogSecondChannel("VIDEO_PLAY msg ");
+    if (secondChannelActive_) {
+        WriteLog(kSecondChannel, "UPDATE", "VIDEO_PLAY msg Second Video Channel play true");
+        Engine(2).TogglePlayPause();
+    }
+    VideoMessageData data;
+    data.index = static_cast<std::int32_t>(playlist_.currentIndex());
+    bus_.Publish(VIDEO_PLAY, data);
+}
+
+void PlaybackSession::DoPause() {
+    Engine(1).PauseIfPlaying();
+    LogSecondChannel("VIDEO_PAUSE msg ");
+    Engine(2).PauseIfPlaying();
+    paused_ = true;
+    if (state_ == State::Playing || state_ == State::Loading) {
+        state_ = State::Paused;
+    }
+    PublishStatus();
+    bus_.Publish(VIDEO_PAUSE);
+}
+
+void PlaybackSession::DoSeek(float position) {
+    Engine(1).Seek(position);
+    LogSecondChannel("CHANGE_VIDEO_FRAME_POSITION msg ");
+    Engine(2).Seek(position);
+    position_ = position;
+    PublishStatus();
+    VideoMessageData data;
+    data.position = position;
+    if (const RecordingPtr recording = playlist_.Current()) {
+        data.moment = MomentAt(*recording, position);
+        data.recording = recording;
+    }
+    bus_.Publish(CHANGE_VIDEO_FRAME_POSITION, data);
+}
+
+void PlaybackSession::DoStep(int direction) {
+    const RecordingPtr recording = playlist_.Current();
+    if (recording == nullptr) {
+        return;
+    }
+    const int step = positionsteps::PositionStep(paused_, recording->durationSeconds,
+                                                 recording->videoChunkCount, scanInterval_);
+    if (step == 0) {
+        return;  // a recording without a length or chunks gives no measure to step by
+    }
+    DoSeek(positionsteps::SteppedPosition(positionsteps::UnitsOf(position_), direction * step));
+}
+
+void PlaybackSession::DoSetRate(float rate) {
+    Engine(1).SetRate(rate);
+    LogSecondChannel("CHANGE_VIDEO_SPEED msg ");
+    Engine(2).SetRate(rate);
+    VideoMessageData data;
+    data.speed = rate;
+    bus_.Publish(CHANGE_VIDEO_SPEED, data);
+}
+
+void PlaybackSession::DoSetBrightness(float brightness) {
+    Engine(1).SetBrightness(brightness);
+    LogSecondChannel("CHANGE_VIDEO_BRIGHTNESS msg ");
+    Engine(2).SetBrightness(brightness);
+    VideoMessageData data;
+    data.brightness = brightness;
+    bus_.Publish(CHANGE_VIDEO_BRIGHTNESS, data);
+}
+
+void PlaybackSession::DoSetVolume(std::int32_t volume) {
+    // The second channel stays muted: one sound track is enough.
+    volume_ = volume;
+    Engine(1).SetVolume(volume);
+    VideoMessageData data;
+    data.volume = volume;
+    bus_.Publish(CHANGE_VIDEO_VOLUME, data);
+}
+
+void PlaybackSession::DoCapture(const std::string& path, const CaptureDone& done) {
+    CaptureResult result;
+    const RecordingPtr recording = playlist_.Current();
+    if (recording != nullptr) {
+        for (int channel = 1; channel <= kChannels; ++channel) {
+            if (channel == 2) {
+                LogSecondChannel("CAPTURE_VIDEO_SNAPSHOT msg ");
+            }
+            const auto file = ChannelSnapshotPath(path, channel, recording->videoTrackCount);
+            if (file) {
+                (Engine(channel).Snapshot(*file) ? result.written : result.missing)
+                    .push_back(*file);
+            }
+        }
+        VideoMessageData data;
+        data.text = path;
+        bus_.Publish(CAPTURE_VIDEO_SNAPSHOT, data);
+    }
+    if (done) {
+        done(result);
+    }
+}
+
+// ---- Reports of the engines and the reader (dispatcher) ----
+
+void PlaybackSession::OnReport(int channel, const ChannelEngine::Report& report) {
+    if (report.media != media_[static_cast<std::size_t>(channel - 1)]) {
+        return;  // of media the engine has been given something else for since
+    }
+    if (channel == 1) {
+        OnFirstChannelReport(report);
+    } else if (report.event == ChannelEngine::Event::Playing && !secondTrackRequested_) {
+        // Once per media: the channel shows the recording's second video track (or, without
+        // its metadata, nothing).
+        secondTrackRequested_ = true;
+        Engine(2).SelectVideoTrack(secondHasMetadata_ ? 1 : -1);
+    }
+}
+
+void PlaybackSession::OnFirstChannelReport(const ChannelEngine::Report& report) {
+    switch (report.event) {
+        case ChannelEngine::Event::Opening:
+            loadingMedia_ = false;
+            opened_ = true;
+            MaybePublishMetadata();
+            break;
+        case ChannelEngine::Event::Playing:
+            state_ = State::Playing;
+            paused_ = false;
+            PublishStatus();
+            bus_.Publish(VIDEO_PLAYING);
+            // The engine's volume is the session's again, whatever it was told meanwhile.
+            DoSetVolume(volume_);
+            break;
+        case ChannelEngine::Event::Paused:
+            // The pause of the old media while a new one is loaded is nobody's business.
+            if (!loadingMedia_) {
+                DoPause();
+            }
+            break;
+        case ChannelEngine::Event::PositionChanged:
+            if (report.position >= 1.0f) {
+                OnEnd();
+            } else if (const RecordingPtr recording = playlist_.Current()) {
+                position_ = report.position;
+                PublishStatus();
+                VideoMessageData data;
+                data.position = report.position;
+                data.moment = MomentAt(*recording, report.position);
+                data.recording = recording;
+                bus_.Publish(VIDEO_FRAME_POSITION_CHANGED, data);
+            }
+            break;
+        case ChannelEngine::Event::EndReached:
+            OnEnd();
+            break;
+    }
+}
+
+void PlaybackSession::OnEnd() {
+    // The engine may report a final position of 1.0 and then the end itself: one end.
+    if (endHandled_) {
+        return;
+    }
+    endHandled_ = true;
+    state_ = State::Ended;
+    PublishStatus();
+    bus_.Publish(VIDEO_END_REACHED);
+    std::uint32_t next = 0;
+    if (playlist_.GetNextIndex(next)) {
+        DoPlay(VIDEO_NEXT, next);
+        return;
+    }
+    SelectIndex(0);
+    LoadCurrent();
+    DoStop();
+}
+
+void PlaybackSession::OnMetadataRead(std::uint64_t load, RecordingPtr read) {
+    if (load != load_ || read == nullptr) {
+        return;  // another recording has been loaded since
+    }
+    playlist_.Replace(playlist_.currentIndex(), read);
+    metadataRead_ = true;
+    PublishStatus();
+    MaybePublishMetadata();
+}
+
+void PlaybackSession::MaybePublishMetadata() {
+    if (!opened_ || !metadataRead_ || metadataPublished_) {
+        return;
+    }
+    metadataPublished_ = true;
+    const RecordingPtr recording = playlist_.Current();
+    if (recording == nullptr) {
+        return;
+    }
+    VideoMessageData data;
+    data.recording = recording;
+    data.index = static_cast<std::int32_t>(playlist_.currentIndex());
+    bus_.Publish(CREATE_VIDEO_METADATA, data);
+    LogSecondChannel("VIDEO_METADATA_CREATED msg ");
+    if (recording->videoTrackCount >= 2) {
+        ChannelEngine& second = Engine(2);
+        second.Pause();
+        WriteLog(kSecondChannel, "SetCurrentVideoMedia", "Current Video Media");
+        secondHasMetadata_ = recording->metadataLoaded;
+        media_[1] = second.Load(recording->path, 0);
+        secondTrackRequested_ = false;
+        second.Play();
+        secondChannelActive_ = true;
+    }
+    bus_.Publish(VIDEO_METADATA_CREATED, data);
+}

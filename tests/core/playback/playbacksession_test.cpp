@@ -1,0 +1,451 @@
+#include "core/playback/playbacksession.h"
+
+#include "core/bus/viewercontext.h"
+#include "testsupport/fakechannelengine.h"
+#include "testsupport/tempdir.h"
+#include "testsupport/waituntil.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <future>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::FakeChannelEngine;
+using testsupport::WaitUntil;
+using Event = ChannelEngine::Event;
+using Kinds = std::vector<std::int32_t>;
+using Calls = std::vector<std::string>;
+
+// Hears what the session publishes.
+class Heard : public IListener {
+public:
+    void update(std::int32_t kind, const VideoMessageData& data) override {
+        std::lock_guard lock(lock_);
+        heard_.push_back({kind, data});
+    }
+    // The kinds heard since the last Take.
+    Kinds Take() {
+        std::lock_guard lock(lock_);
+        Kinds kinds;
+        for (const auto& [kind, data] : heard_) {
+            kinds.push_back(kind);
+        }
+        taken_.insert(taken_.end(), heard_.begin(), heard_.end());
+        heard_.clear();
+        return kinds;
+    }
+    // The data of the last notification of `kind` heard so far.
+    VideoMessageData Last(std::int32_t kind) {
+        std::lock_guard lock(lock_);
+        for (auto* list : {&heard_, &taken_}) {
+            for (auto it = list->rbegin(); it != list->rend(); ++it) {
+                if (it->first == kind) {
+                    return it->second;
+                }
+            }
+        }
+        ADD_FAILURE() << "never heard " << kind;
+        return {};
+    }
+    bool Has(std::int32_t kind) {
+        std::lock_guard lock(lock_);
+        for (const auto& [k, data] : heard_) {
+            if (k == kind) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    std::mutex lock_;
+    std::vector<std::pair<std::int32_t, VideoMessageData>> heard_;
+    std::vector<std::pair<std::int32_t, VideoMessageData>> taken_;
+};
+
+// A recording's metadata as the reader finds it: 60 s, two channels unless the name says
+// "one", one GPS fix a second at 10 km/h times the second, 30 chunks.
+RecordingPtr ReadStandIn(const CRecordingInfo& recording) {
+    auto read = std::make_shared<CRecordingInfo>(recording);
+    read->metadataLoaded = true;
+    read->durationSeconds = 60;
+    read->videoChunkCount = 30;
+    read->videoTrackCount = recording.fileName.find("one") != std::string::npos ? 1 : 2;
+    for (int second = 0; second < 60; ++second) {
+        read->gpsSamples.push_back({37.0 + second / 1000.0, 127.0, 10.0 * second});
+    }
+    return read;
+}
+
+class PlaybackSessionTest : public ::testing::Test {
+protected:
+    PlaybackSessionTest() {
+        bus.AddListener(heard);
+        first.SetReportHandler(session.ReporterFor(1));
+        second.SetReportHandler(session.ReporterFor(2));
+        session.AttachEngines(&first, &second);
+    }
+    ~PlaybackSessionTest() override { bus.Shutdown(); }
+
+    // Recordings named "<name>.mp4" of the given types (1 Event, 2 Always, 3 Parking); those
+    // whose name starts with "gone" have no file.
+    RecordingList Make(const std::vector<std::pair<std::string, int>>& recordings) {
+        RecordingList list;
+        for (const auto& [name, type] : recordings) {
+            const std::string path = (dir.path() / (name + ".mp4")).string();
+            if (!name.starts_with("gone")) {
+                std::ofstream(path) << "x";
+            }
+            list.push_back(std::make_unique<CRecordingInfo>(DateTime{2024, 5, 2, 9, 11, 55},
+                                                            static_cast<RecordingType>(type), path,
+                                                            name + ".mp4"));
+        }
+        return list;
+    }
+    std::string PathOf(const std::string& name) const {
+        return (dir.path() / (name + ".mp4")).string();
+    }
+
+    // Waits until the dispatcher has run everything posted so far.
+    void Drain() {
+        for (int round = 0; round < 2; ++round) {
+            std::promise<void> reached;
+            bus.Post([&] { reached.set_value(); });
+            ASSERT_EQ(reached.get_future().wait_for(5s), std::future_status::ready);
+        }
+    }
+    // Waits until the session has published `kind`.
+    void WaitFor(std::int32_t kind) {
+        ASSERT_TRUE(WaitUntil([&] { return heard.Has(kind); })) << "never heard " << kind;
+        Drain();
+    }
+    // Loads `recordings` and has the first one open and play in both channels.
+    void LoadAndPlay(RecordingList recordings) {
+        session.SetRecordings(std::move(recordings));
+        Drain();
+        first.Tell(Event::Opening);
+        WaitFor(VIDEO_METADATA_CREATED);
+        first.Tell(Event::Playing);
+        Drain();
+        heard.Take();
+        first.Take();
+        second.Take();
+    }
+
+    TempDir dir;
+    CViewerContext bus;
+    Heard heard;
+    FakeChannelEngine first;
+    FakeChannelEngine second;
+    PlaybackSession session{bus, &ReadStandIn};
+};
+
+TEST_F(PlaybackSessionTest, ALoadPlaysTheFirstRecordingInBothChannels) {
+    session.SetRecordings(Make({{"a", 2}, {"b", 2}}));
+    Drain();
+    EXPECT_EQ(heard.Take(), (Kinds{UPDATE_VIDEO_PLAYLIST, VIDEO_FILES_OPENED, CHANGE_VIDEO_INDEX,
+                                   LOAD_VIDEO_MEDIA, NEW_VIDEO_PLAY}));
+    EXPECT_EQ(heard.Last(VIDEO_FILES_OPENED).recordings->size(), 2u);
+    EXPECT_EQ(first.Take(), (Calls{"pause", "load(" + PathOf("a") + ",30)", "play"}));
+    EXPECT_EQ(second.Take(), (Calls{"pause"}));
+
+    // The engine opens the file; the metadata, read meanwhile, goes out, and channel 2 starts.
+    first.Tell(Event::Opening);
+    WaitFor(VIDEO_METADATA_CREATED);
+    EXPECT_EQ(heard.Take(), (Kinds{CREATE_VIDEO_METADATA, VIDEO_METADATA_CREATED}));
+    const RecordingPtr published = heard.Last(VIDEO_METADATA_CREATED).recording;
+    ASSERT_NE(published, nullptr);
+    EXPECT_TRUE(published->metadataLoaded);
+    EXPECT_EQ(session.status()->recording, published);
+    EXPECT_EQ(second.Take(), (Calls{"pause", "load(" + PathOf("a") + ",0)", "play"}));
+
+    // Playing: the volume is applied again; channel 2 playing picks its video track, once.
+    first.Tell(Event::Playing);
+    second.Tell(Event::Playing);
+    second.Tell(Event::Playing);
+    Drain();
+    EXPECT_EQ(heard.Take(), (Kinds{VIDEO_PLAYING, CHANGE_VIDEO_VOLUME}));
+    EXPECT_EQ(first.Take(), (Calls{"volume(30)"}));
+    EXPECT_EQ(second.Take(), (Calls{"track(1)"}));
+    EXPECT_EQ(session.status()->state, PlaybackSession::State::Playing);
+}
+
+TEST_F(PlaybackSessionTest, AOneChannelRecordingLeavesTheSecondChannelAlone) {
+    LoadAndPlay(Make({{"one", 2}}));
+    EXPECT_EQ(second.calls(), Calls{});
+    session.Capture(PathOf("shot"), {});
+    Drain();
+    EXPECT_EQ(first.Take(), (Calls{"snapshot(" + PathOf("shot") + ")"}));
+    EXPECT_EQ(second.Take(), Calls{});
+}
+
+TEST_F(PlaybackSessionTest, TheEndOfARecordingPlaysTheNextWithinTheFilter) {
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, int>> recordings;
+        std::int32_t listType;
+        Event end;  // the end itself, or a position of 1.0
+        Kinds kinds;
+        std::uint32_t index;
+    } cases[] = {
+        {"next in the list",
+         {{"a", 2}, {"b", 2}},
+         0,
+         Event::EndReached,
+         {VIDEO_END_REACHED, CHANGE_VIDEO_INDEX, LOAD_VIDEO_MEDIA, VIDEO_NEXT},
+         1},
+        {"a final position counts as the end",
+         {{"a", 2}, {"b", 2}},
+         0,
+         Event::PositionChanged,
+         {VIDEO_END_REACHED, CHANGE_VIDEO_INDEX, LOAD_VIDEO_MEDIA, VIDEO_NEXT},
+         1},
+        {"the next event skips the others",
+         {{"a", 1}, {"b", 2}, {"c", 1}},
+         1,
+         Event::EndReached,
+         {VIDEO_END_REACHED, CHANGE_VIDEO_INDEX, LOAD_VIDEO_MEDIA, VIDEO_NEXT},
+         2},
+        {"after the last, the first is loaded and stopped",
+         {{"a", 2}},
+         0,
+         Event::EndReached,
+         {VIDEO_END_REACHED, CHANGE_VIDEO_INDEX, LOAD_VIDEO_MEDIA, VIDEO_STOP},
+         0},
+        {"no other event: stop",
+         {{"a", 1}, {"b", 2}},
+         1,
+         Event::EndReached,
+         {VIDEO_END_REACHED, CHANGE_VIDEO_INDEX, LOAD_VIDEO_MEDIA, VIDEO_STOP},
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoadAndPlay(Make(c.recordings));
+        session.SetListType(c.listType);
+        const std::uint64_t ending = first.media();
+        first.Tell(c.end, 1.0f);
+        first.TellOf(ending, Event::EndReached);  // the same end again: acted upon once
+        Drain();
+        EXPECT_EQ(heard.Take(), c.kinds);
+        EXPECT_EQ(session.status()->index, c.index);
+        const Calls calls = first.Take();
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls.back(), c.kinds.back() == VIDEO_STOP ? "stop" : "play");
+    }
+}
+
+TEST_F(PlaybackSessionTest, PreviousAndNextStepWithinTheFilterAndWrapAsDesigned) {
+    const struct {
+        const char* what;
+        std::int32_t listType;
+        std::uint32_t from;
+        bool next;
+        Kinds kinds;
+        std::uint32_t index;
+    } cases[] = {
+        {"next", 0, 0, true, {CHANGE_VIDEO_INDEX, LOAD_VIDEO_MEDIA, VIDEO_NEXT}, 1},
+        {"next at the last starts over",
+         0,
+         3,
+         true,
+         {CHANGE_VIDEO_INDEX, LOAD_VIDEO_MEDIA, VIDEO_NEXT},
+         0},
+        {"next event", 1, 0, true, {CHANGE_VIDEO_INDEX, LOAD_VIDEO_MEDIA, VIDEO_NEXT}, 2},
+        {"previous", 0, 2, false, {CHANGE_VIDEO_INDEX, LOAD_VIDEO_MEDIA, VIDEO_PREVIOUS}, 1},
+        {"previous event", 1, 2, false, {CHANGE_VIDEO_INDEX, LOAD_VIDEO_MEDIA, VIDEO_PREVIOUS}, 0},
+        {"previous at the first stops",
+         0,
+         0,
+         false,
+         {CHANGE_VIDEO_INDEX, LOAD_VIDEO_MEDIA, VIDEO_STOP},
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoadAndPlay(Make({{"a", 1}, {"b", 2}, {"c", 1}, {"d", 2}}));
+        session.SetListType(c.listType);
+        session.PlayRecording(c.from);
+        Drain();
+        heard.Take();
+        c.next ? session.Next() : session.Previous();
+        Drain();
+        EXPECT_EQ(heard.Take(), c.kinds);
+        EXPECT_EQ(session.status()->index, c.index);
+    }
+}
+
+TEST_F(PlaybackSessionTest, AMissingFileStopsBothChannelsAndIsReported) {
+    LoadAndPlay(Make({{"a", 2}, {"gone", 2}, {"c", 2}}));
+    session.Next();
+    Drain();
+    EXPECT_EQ(heard.Take(),
+              (Kinds{CHANGE_VIDEO_INDEX, LOAD_VIDEO_MEDIA, VIDEO_NEXT, VIDEO_FILE_NOT_FOUND}));
+    EXPECT_FALSE(heard.Last(VIDEO_NEXT).fileFound);
+    EXPECT_EQ(heard.Last(VIDEO_FILE_NOT_FOUND).index, 1);
+    EXPECT_EQ(first.Take().back(), "stop");
+    EXPECT_EQ(second.Take(), (Calls{"stop"}));
+    EXPECT_EQ(session.status()->state, PlaybackSession::State::Stopped);
+
+    // The playlist goes on past it.
+    session.Next();
+    Drain();
+    EXPECT_EQ(heard.Take(), (Kinds{CHANGE_VIDEO_INDEX, LOAD_VIDEO_MEDIA, VIDEO_NEXT}));
+    EXPECT_EQ(first.Take().back(), "play");
+}
+
+TEST_F(PlaybackSessionTest, PausesAreReportedExceptTheOneOfALoad) {
+    LoadAndPlay(Make({{"a", 2}, {"b", 2}}));
+    session.Next();
+    Drain();
+    heard.Take();
+    first.Tell(Event::Paused);  // the old media paused for the load
+    Drain();
+    EXPECT_EQ(heard.Take(), Kinds{});
+
+    first.Tell(Event::Opening);
+    WaitFor(VIDEO_METADATA_CREATED);
+    heard.Take();
+    second.Take();
+    first.Tell(Event::Paused);  // the user's pause, say from the engine's own controls
+    Drain();
+    EXPECT_EQ(heard.Take(), Kinds{VIDEO_PAUSE});
+    EXPECT_EQ(second.Take(), Calls{"pause_if_playing"});
+    EXPECT_EQ(session.status()->state, PlaybackSession::State::Paused);
+}
+
+TEST_F(PlaybackSessionTest, LateReportsOfEarlierMediaAreDropped) {
+    LoadAndPlay(Make({{"a", 2}, {"b", 2}}));
+    const std::uint64_t earlier = first.media();
+    session.Next();
+    Drain();
+    heard.Take();
+    first.TellOf(earlier, Event::PositionChanged, 0.9f);
+    first.TellOf(earlier, Event::EndReached);
+    first.TellOf(earlier, Event::Playing);
+    Drain();
+    EXPECT_EQ(heard.Take(), Kinds{});
+    EXPECT_EQ(session.status()->index, 1u);
+}
+
+TEST_F(PlaybackSessionTest, PositionsCarryTheMomentOfTheRecording) {
+    LoadAndPlay(Make({{"a", 2}}));
+    first.Tell(Event::PositionChanged, 0.5f);
+    Drain();
+    const VideoMessageData at = heard.Last(VIDEO_FRAME_POSITION_CHANGED);
+    EXPECT_EQ(at.moment.second, 30);
+    ASSERT_TRUE(at.moment.gps.has_value());
+    EXPECT_DOUBLE_EQ(at.moment.gps->speedKmh, 300.0);
+    EXPECT_FLOAT_EQ(session.status()->position, 0.5f);
+}
+
+TEST_F(PlaybackSessionTest, ASeekWhilePausedMovesBothChannelsAndTheNewestSeekWins) {
+    LoadAndPlay(Make({{"a", 2}}));
+    session.Pause();
+    Drain();
+    heard.Take();
+    first.Take();
+    second.Take();
+
+    // Three seeks asked for while the dispatcher is busy: only the last is carried out.
+    std::promise<void> release;
+    bus.Post([future = release.get_future().share()] { future.wait(); });
+    session.Seek(0.1f);
+    session.Seek(0.2f);
+    session.Seek(0.5f);
+    release.set_value();
+    Drain();
+    EXPECT_EQ(heard.Take(), Kinds{CHANGE_VIDEO_FRAME_POSITION});
+    EXPECT_EQ(first.Take(), Calls{"seek(0.5)"});
+    EXPECT_EQ(second.Take(), Calls{"seek(0.5)"});
+    const VideoMessageData seek = heard.Last(CHANGE_VIDEO_FRAME_POSITION);
+    EXPECT_EQ(seek.moment.second, 30) << "the readouts follow a paused seek too";
+}
+
+TEST_F(PlaybackSessionTest, RewindAndFastForwardStepByIntervalOrChunk) {
+    LoadAndPlay(Make({{"a", 2}}));
+    first.Tell(Event::PositionChanged, 0.5f);
+    const struct {
+        const char* what;
+        bool paused;
+        std::int32_t interval;
+        int direction;
+        const char* seek;
+    } cases[] = {
+        // 60 s: (10000 / 60) × 5 = 830 units; 30 chunks: 333 units.
+        {"forward by the interval", false, 5, +1, "seek(0.583)"},
+        {"back by the interval", false, 5, -1, "seek(0.417)"},
+        {"a longer interval", false, 10, +1, "seek(0.666)"},
+        {"paused: one chunk", true, 5, +1, "seek(0.5333)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.paused) {
+            session.Pause();
+        } else {
+            first.Tell(Event::Playing);
+        }
+        session.SetScanInterval(c.interval);
+        session.Seek(0.5f);
+        Drain();
+        first.Take();
+        session.Step(c.direction);
+        Drain();
+        EXPECT_EQ(first.Take(), Calls{c.seek});
+    }
+}
+
+TEST_F(PlaybackSessionTest, RateBrightnessAndVolumeReachTheirChannels) {
+    LoadAndPlay(Make({{"a", 2}}));
+    session.SetRate(2.0f);
+    session.SetBrightness(1.5f);
+    session.SetVolume(55);
+    Drain();
+    EXPECT_EQ(heard.Take(),
+              (Kinds{CHANGE_VIDEO_SPEED, CHANGE_VIDEO_BRIGHTNESS, CHANGE_VIDEO_VOLUME}));
+    EXPECT_EQ(first.Take(), (Calls{"rate(2)", "brightness(1.5)", "volume(55)"}));
+    EXPECT_EQ(second.Take(), (Calls{"rate(2)", "brightness(1.5)"})) << "channel 2 stays muted";
+
+    // The volume holds for the next recording too.
+    session.PlayRecording(0);
+    Drain();
+    EXPECT_EQ(first.Take()[1], "load(" + PathOf("a") + ",55)");
+}
+
+TEST_F(PlaybackSessionTest, CaptureWritesBothChannelsAndSaysWhatCameOfIt) {
+    LoadAndPlay(Make({{"a", 2}}));
+    second.SetSnapshotsWork(false);
+    std::promise<PlaybackSession::CaptureResult> captured;
+    session.Capture(
+        PathOf("shot").replace(PathOf("shot").size() - 4, 4, ".png"),
+        [&](const PlaybackSession::CaptureResult& result) { captured.set_value(result); });
+    const auto outcome = captured.get_future().get();
+    const std::string base = (dir.path() / "shot").string();
+    EXPECT_EQ(outcome.written, (std::vector<std::string>{base + "(Track1).png"}));
+    EXPECT_EQ(outcome.missing, (std::vector<std::string>{base + "(Track2).png"}));
+
+    // Nothing current: nothing asked, an empty answer.
+    PlaybackSession idle(bus, &ReadStandIn);
+    std::promise<PlaybackSession::CaptureResult> none;
+    idle.Capture("/tmp/x.png",
+                 [&](const PlaybackSession::CaptureResult& result) { none.set_value(result); });
+    EXPECT_TRUE(none.get_future().get().written.empty());
+}
+
+TEST_F(PlaybackSessionTest, PlayWithoutARecordingDoesNothing) {
+    session.TogglePlay();
+    session.Step(+1);
+    Drain();
+    EXPECT_EQ(heard.Take(), Kinds{});
+    EXPECT_EQ(first.calls(), Calls{});
+    EXPECT_EQ(session.status()->recording, nullptr);
+}
+
+}  // namespace
