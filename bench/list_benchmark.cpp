@@ -7,8 +7,8 @@
 #include "core/bus/viewercontext.h"
 #include "core/model/recordinginfo.h"
 #include "core/playback/playbacksession.h"
-#include "gui/panes/recordinglistmodel.h"
-#include "gui/panes/videolistcontrol.h"
+#include "gui/panes/list/recordinglistmodel.h"
+#include "gui/panes/list/videolistcontrol.h"
 #include "gui/widgets/cskinlistctrl.h"
 
 #include <QApplication>

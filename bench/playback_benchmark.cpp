@@ -9,8 +9,8 @@
 #include "core/engine/vlcfunctionexecutor.h"
 #include "core/model/recordinginfo.h"
 #include "core/playback/playbacksession.h"
-#include "gui/panes/firstchannelvideopane.h"
-#include "gui/panes/secondchannelvideopane.h"
+#include "gui/panes/player/firstchannelvideopane.h"
+#include "gui/panes/player/secondchannelvideopane.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -12,8 +12,8 @@
 #include "gui/dialogs/cseldialog.h"
 #include "gui/dialogs/csetupcontroller.h"
 #include "gui/dialogs/videocapturecommand.h"
-#include "gui/panes/cvideoplayerpane.h"
-#include "gui/panes/gpsmapcontrol.h"
+#include "gui/panes/map/gpsmapcontrol.h"
+#include "gui/panes/player/cvideoplayerpane.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

@@ -5,8 +5,8 @@
 #include "gui/app/korvaneviewernewdlg.h"
 #include "gui/app/mappicture.h"
 #include "gui/capture/imagecapture.h"
-#include "gui/panes/cvideoplayerpane.h"
-#include "gui/panes/gpsmapcontrol.h"
+#include "gui/panes/map/gpsmapcontrol.h"
+#include "gui/panes/player/cvideoplayerpane.h"
 #include "gui/report/cprintcontrol.h"
 #include "gui/report/reportcomposer.h"
 

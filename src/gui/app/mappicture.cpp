@@ -1,7 +1,7 @@
 #include "gui/app/mappicture.h"
 
-#include "gui/panes/gpsmapcontrol.h"
-#include "gui/panes/mapbrowser.h"
+#include "gui/panes/map/gpsmapcontrol.h"
+#include "gui/panes/map/mapbrowser.h"
 
 #include <utility>
 

@@ -1,0 +1,151 @@
+#include "gui/panes/list/gpstrackexporter.h"
+
+#include "core/base/logwriter.h"
+#include "core/gpstrack/gpstrack.h"
+#include "core/library/mp4fileloader.h"
+#include "core/model/recordinginfo.h"
+#include "core/platform/replacefile.h"
+#include "gui/base/uitext.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+using uitext::Pick;
+
+constexpr const char* kClassName = "GpsTrackExporter";
+
+QString PathText(const std::filesystem::path& path) {
+    return QFile::decodeName(path.native().c_str());
+}
+
+}  // namespace
+
+GpsTrackExporter::GpsTrackExporter(QWidget* owner) : QObject(owner), owner_(owner) {}
+
+GpsTrackExporter::~GpsTrackExporter() {
+    if (worker_ != nullptr) {
+        worker_->wait();
+        delete worker_;
+        QApplication::restoreOverrideCursor();  // its report, which would restore it, never runs
+    }
+}
+
+GpsTrackFormat GpsTrackExporter::FormatOf(const std::filesystem::path& target) {
+    std::string extension = target.extension().string();
+    if (!extension.empty()) {
+        extension.erase(0, 1);
+    }
+    return GpsTrackFormatFromName(extension).value_or(GpsTrackFormat::Gpx);
+}
+
+void GpsTrackExporter::Export(std::vector<CRecordingInfo> recordings) {
+    if (running() || recordings.empty()) {
+        return;
+    }
+    QString folder = lastFolder_;
+    if (folder.isEmpty()) {
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    }
+    const std::filesystem::path first(recordings.front().fileName);
+    const QString suggested = folder + "/" + PathText(first.stem()) + ".gpx";
+    QString filter = "GPX (*.gpx)";
+    const QString chosen =
+        QFileDialog::getSaveFileName(owner_, Pick("Export GPS Track", "GPS 경로 내보내기"),
+                                     suggested, "GPX (*.gpx);;KML (*.kml);;CSV (*.csv)", &filter);
+    if (chosen.isEmpty()) {
+        return;
+    }
+    std::filesystem::path target(QFile::encodeName(chosen).toStdString());
+    // A name without an extension takes the one of the chosen type.
+    if (!target.has_extension()) {
+        target += "." + filter.section('.', 1).section(')', 0, 0).toStdString();
+    }
+    lastFolder_ = PathText(target.parent_path());
+    const GpsTrackFormat format = FormatOf(target);
+    Start(std::move(recordings), format, std::move(target));
+}
+
+bool GpsTrackExporter::Start(std::vector<CRecordingInfo> recordings, GpsTrackFormat format,
+                             std::filesystem::path target) {
+    if (running()) {
+        return false;
+    }
+    WriteLog(kClassName, "Start", "GPS track export start");
+    auto outcome = std::make_shared<Outcome>();
+    worker_ =
+        QThread::create([outcome, format, target, recordings = std::move(recordings)]() mutable {
+            *outcome = Write(recordings, format, target);
+        });
+    connect(worker_, &QThread::finished, this, [this, outcome, target] {
+        worker_->deleteLater();
+        worker_ = nullptr;
+        QApplication::restoreOverrideCursor();
+        Report(*outcome, target);
+    });
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    worker_->start();
+    return true;
+}
+
+GpsTrackExporter::Outcome GpsTrackExporter::Write(std::vector<CRecordingInfo>& recordings,
+                                                  GpsTrackFormat format,
+                                                  const std::filesystem::path& target) {
+    Outcome outcome;
+    MP4FileLoader loader;
+    std::vector<const CRecordingInfo*> tracks;
+    for (CRecordingInfo& recording : recordings) {
+        if (!loader.GetMetadataFromMP4File(recording)) {
+            outcome.skipped.push_back(recording.fileName + ": " + loader.LastError());
+            continue;
+        }
+        if (std::none_of(recording.gpsSamples.begin(), recording.gpsSamples.end(),
+                         [](const GpsSample& sample) { return sample.IsFix(); })) {
+            ++outcome.withoutFixes;
+        }
+        tracks.push_back(&recording);
+    }
+    if (tracks.empty()) {
+        outcome.error = outcome.skipped.empty() ? "No recording" : outcome.skipped.front();
+        outcome.skipped.clear();
+        return outcome;
+    }
+    outcome.ok = ReplaceFileContents(target, WriteGpsTracks(format, tracks, ""), outcome.error);
+    return outcome;
+}
+
+void GpsTrackExporter::Report(const Outcome& outcome, const std::filesystem::path& target) {
+    QString message;
+    if (outcome.ok) {
+        message = Pick("The GPS track was saved.", "GPS 경로를 저장하였습니다.") + "\n" +
+                  PathText(target);
+        for (const std::string& skipped : outcome.skipped) {
+            message +=
+                "\n" + Pick("Left out: %1", "제외됨: %1").arg(QString::fromStdString(skipped));
+        }
+        if (outcome.withoutFixes > 0) {
+            message += "\n" + Pick("Recordings without GPS data: %1", "GPS 정보가 없는 영상: %1")
+                                  .arg(outcome.withoutFixes);
+        }
+    } else {
+        message = Pick("The GPS track could not be saved.", "GPS 경로를 저장하지 못하였습니다.") +
+                  "\n" + QString::fromStdString(outcome.error);
+    }
+    WriteLog(kClassName, "Report", outcome.ok ? "GPS track export end" : "GPS track export failed");
+    if (owner_ != nullptr) {
+        auto* box =
+            new QMessageBox(outcome.ok ? QMessageBox::Information : QMessageBox::Warning,
+                            owner_->window()->windowTitle(), message, QMessageBox::Ok, owner_);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    }
+    emit finished(outcome.ok, message);
+}

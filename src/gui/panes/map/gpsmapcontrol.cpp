@@ -1,0 +1,485 @@
+#include "gui/panes/map/gpsmapcontrol.h"
+
+#include "core/base/logwriter.h"
+#include "core/bus/viewercontext.h"
+#include "core/model/recordinginfo.h"
+#include "core/platform/runtimefiles.h"
+#include "gui/base/guithread.h"
+#include "gui/base/uitext.h"
+#include "gui/panes/map/connectioncheck.h"
+#include "gui/panes/map/mapbrowser.h"
+#include "gui/panes/map/mapindicator.h"
+#include "gui/skin/skincolors.h"
+#include "gui/widgets/cmybitmapbutton.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QOpenGLWidget>
+#include <QPainter>
+
+#include <memory>
+
+namespace {
+
+using uitext::Pick;
+using uitext::Text;
+
+constexpr const char* kClassName = "GPSMapControl";
+constexpr std::int32_t kZoomIn = 270;
+constexpr std::int32_t kZoomOut = 271;
+constexpr std::int32_t kNoGpsData = 272;
+constexpr std::int32_t kInternetNotConnect = 273;
+constexpr std::int32_t kPopupMap = 274;
+constexpr int kLabelPixels = 11;
+constexpr int kLabelRowHeight = 15;
+
+QString Degrees(double value) {
+    return QString::asprintf("%f", value);
+}
+
+QLabel* MakeLabel(const QString& text, const char* name, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::WindowText, skin::kText);
+    label->setPalette(colours);
+    QFont small = label->font();
+    small.setPixelSize(kLabelPixels);
+    label->setFont(small);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+}  // namespace
+
+GPSMapControl::GPSMapControl(CViewerContext& context, QWidget* ownerWindow,
+                             const std::string& tileUrl)
+    : CaptionedPane(Pick("Map", "지도"), ownerWindow),
+      context_(context),
+      active_(true),
+      ownerWindow_(ownerWindow),
+      tileUrl_(tileUrl) {
+    WriteLog(kClassName, "GPSMapControl", "GPSMapControl Create");
+    setObjectName("mapPane");
+    context_.AddListener(*this);
+    WriteLog(kClassName, "OnInitDialog", "GPSMapControl Create");
+    CreatePopupButton();
+    // The browser, made once the window shows, has Qt compose the whole window on the GPU; a
+    // window made for plain drawing would then be re-created, losing the keyboard focus and
+    // its picture for a moment. This hidden GPU widget has the window made for that from the
+    // start.
+    auto* gpuHint = new QOpenGLWidget(this);
+    gpuHint->hide();
+    CreateIndicators();
+    CreateLabels();
+    ShowMap();
+    popup_->setAccessibleName(Text(kZoomIn));
+    CreatePlaceholder();
+    ready_ = true;
+    LayoutControls();
+}
+
+GPSMapControl::GPSMapControl(CViewerContext& context, QWidget* ownerWindow, Inactive)
+    : CaptionedPane(Pick("Map", "지도"), ownerWindow),
+      context_(context),
+      active_(false),
+      ownerWindow_(nullptr) {
+    setObjectName("mapPlaceholder");
+    context_.AddListener(*this);
+    CreatePopupButton();
+    popup_->setAccessibleName(Text(kZoomIn));
+    ready_ = true;
+    LayoutControls();
+}
+
+GPSMapControl::~GPSMapControl() {
+    context_.RemoveListener(*this);
+    delete placeholder_;
+}
+
+void GPSMapControl::CreatePopupButton() {
+    popup_ = new CMyBitmapButton(this);
+    popup_->setObjectName("popupButton");
+    popup_->LoadBitmaps(237, 236, 236);
+    popup_->setToolTip(Text(kPopupMap));
+    popup_->setFocusPolicy(Qt::NoFocus);
+    popup_->setEnabled(false);
+    connect(popup_, &QAbstractButton::clicked, this, &GPSMapControl::OnBnClickedPopup);
+}
+
+void GPSMapControl::CreateIndicators() {
+    check_ = new ConnectionCheck(this);
+    connect(check_, &ConnectionCheck::finished, this, &GPSMapControl::OnConnectionChecked);
+    noConnection_ = new MapIndicator(kNoConnectionPng, Text(kInternetNotConnect), this);
+    noConnection_->setObjectName("noConnectionIndicator");
+    noConnection_->SetStyle(MapIndicator::Style::Badge);
+    noGps_ = new MapIndicator(kNoGpsPng, Text(kNoGpsData), this);
+    noGps_->setObjectName("noGpsIndicator");
+}
+
+void GPSMapControl::CreateLabels() {
+    latitudeName_ = MakeLabel(Pick("Latitude :", "위도 :"), "latitudeName", this);
+    latitudeValue_ = MakeLabel("-", "latitudeValue", this);
+    longitudeName_ = MakeLabel(Pick("Longitude :", "경도 :"), "longitudeName", this);
+    longitudeValue_ = MakeLabel("-", "longitudeValue", this);
+    latitudeName_->setBuddy(latitudeValue_);
+    longitudeName_->setBuddy(longitudeValue_);
+}
+
+void GPSMapControl::CreatePlaceholder() {
+    if (ownerWindow_ == nullptr) {
+        return;
+    }
+    placeholder_ = new GPSMapControl(context_, ownerWindow_, Inactive{});
+    placeholder_->setGeometry(geometry());
+    placeholder_->show();
+    placeholder_->hide();
+}
+
+QString GPSMapControl::DefaultPagePath() {
+    const std::vector<std::filesystem::path> candidates =
+        RuntimeFileCandidates(MapBrowser::kPageName);
+    for (const std::filesystem::path& candidate : candidates) {
+        std::error_code error;
+        if (std::filesystem::is_regular_file(candidate, error)) {
+            return QString::fromStdString(candidate.string());
+        }
+    }
+    // None there: the browser's load fails and the pane says it cannot show the map.
+    return candidates.empty() ? QString() : QString::fromStdString(candidates.front().string());
+}
+
+QAbstractButton* GPSMapControl::popupButton() const {
+    return popup_;
+}
+
+QString GPSMapControl::latitudeText() const {
+    return latitudeValue_ != nullptr ? latitudeValue_->text() : QString();
+}
+
+QString GPSMapControl::longitudeText() const {
+    return longitudeValue_ != nullptr ? longitudeValue_->text() : QString();
+}
+
+void GPSMapControl::LayoutControls() {
+    if (!ready_) {
+        return;
+    }
+    const int w = width();
+    const int h = height();
+    popup_->setGeometry(w - 40, 2, 40, 35);
+    if (!active_) {
+        return;  // the placeholder has nothing else
+    }
+    const QRect map = MapArea();
+    if (browser_ != nullptr) {
+        browser_->setGeometry(map);
+    }
+    noGps_->move((w - noGps_->width()) / 2, (h - noGps_->height()) / 2);
+    noConnection_->move(map.right() - noConnection_->width() - 6, map.y() + 6);
+    // Along the bottom: each name with its value right after it, the longitude from the middle.
+    const int y = h - 23;
+    const auto place = [y](QLabel* name, QLabel* value, int x, int width) {
+        const int nameWidth = name->fontMetrics().horizontalAdvance(name->text()) + 4;
+        name->setGeometry(x, y, nameWidth, kLabelRowHeight);
+        value->setGeometry(x + nameWidth, y, std::max(width - nameWidth, 0), kLabelRowHeight);
+    };
+    place(latitudeName_, latitudeValue_, 8, w / 2 - 8);
+    place(longitudeName_, longitudeValue_, w / 2 + 2, w - w / 2 - 4);
+}
+
+QRect GPSMapControl::MapArea() const {
+    return QRect(2, 35, std::max(width() - 4, 0), std::max(height() - 65, 0));
+}
+
+void GPSMapControl::resizeEvent(QResizeEvent* event) {
+    CaptionedPane::resizeEvent(event);
+    LayoutControls();
+}
+
+void GPSMapControl::StartBrowser() {
+    if (!active_ || browser_ != nullptr) {
+        return;
+    }
+    browser_ = new MapBrowser(DefaultPagePath(), MapTileSource::FromOption(tileUrl_), this);
+    browser_->setObjectName("mapBrowser");
+    browser_->setFocusPolicy(Qt::NoFocus);
+    browser_->setVisible(mapShown_);
+    LayoutControls();
+    noGps_->raise();
+    check_->Start(browser_->tiles().CheckUrl());
+    browser_->LoadPage();
+    if (pendingRoute_ != nullptr) {
+        browser_->ShowRoute(*pendingRoute_);
+    }
+    if (pendingPosition_) {
+        browser_->PositionChange(pendingPosition_->first, pendingPosition_->second);
+    }
+    pendingRoute_.reset();
+    pendingPosition_.reset();
+    UpdateBadge();
+}
+
+void GPSMapControl::paintEvent(QPaintEvent* event) {
+    if (active_ && browser_ == nullptr && !browserQueued_) {
+        browserQueued_ = true;
+        QMetaObject::invokeMethod(this, &GPSMapControl::StartBrowser, Qt::QueuedConnection);
+    }
+    CaptionedPane::paintEvent(event);
+    if (floating_) {
+        // A window without a caption: a frame sets it off from what lies behind it.
+        QPainter painter(this);
+        painter.setPen(skin::kFrame);
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+}
+
+// --- Notifications (dispatcher thread) -------------------------------------------------------
+
+void GPSMapControl::update(std::int32_t kind, const VideoMessageData& data) {
+    if (!active_) {
+        return;
+    }
+    switch (kind) {
+        case VIDEO_FILES_OPENED:
+            guithread::Post(this, [this] {
+                EnablePopup();
+                pendingRoute_.reset();
+                pendingPosition_.reset();
+                if (browser_ != nullptr) {
+                    browser_->ResetMap();
+                }
+            });
+            break;
+        case VIDEO_STOP:
+            guithread::Post(this, [this] {
+                SetLabels("-", "-");
+                ShowMap();
+            });
+            break;
+        case VIDEO_END_REACHED:
+            guithread::Post(this, [this] { SetLabels("-", "-"); });
+            break;
+        case VIDEO_METADATA_CREATED:
+            OnMetadataCreated(data.recording);
+            break;
+        case VIDEO_FRAME_POSITION_CHANGED:
+        case CHANGE_VIDEO_FRAME_POSITION:  // a seek while paused moves the car too
+            OnPositionChanged(data.moment);
+            break;
+        default:
+            break;
+    }
+}
+
+void GPSMapControl::OnMetadataCreated(const RecordingPtr& current) {
+    if (current == nullptr) {
+        return;
+    }
+    if (current->gpsSamples.empty()) {
+        guithread::Post(this, [this] { ShowNoGps(); });
+        return;
+    }
+    auto route = std::make_shared<const std::vector<RoutePoint>>(RouteOf(*current));
+    guithread::Post(this, [this, route] {
+        CheckConnectionAndLoadMap();
+        ShowRoute(*route);
+    });
+}
+
+void GPSMapControl::OnPositionChanged(const Moment& moment) {
+    if (!moment.gps) {
+        return;
+    }
+    const double latitude = moment.gps->latitude;
+    const double longitude = moment.gps->longitude;
+    guithread::Post(this, [this, latitude, longitude] {
+        ShowPosition(latitude, longitude);
+        SetLabels(Degrees(latitude), Degrees(longitude));
+    });
+}
+
+// --- Widget work (GUI thread) ----------------------------------------------------------------
+
+void GPSMapControl::EnablePopup() {
+    popup_->LoadBitmaps(102, 236, 102);
+    popup_->setEnabled(true);
+}
+
+void GPSMapControl::CheckConnectionAndLoadMap() {
+    if (browser_ == nullptr) {
+        return;
+    }
+    check_->Start(browser_->tiles().CheckUrl());
+    browser_->LoadPage();
+    ShowMap();
+}
+
+void GPSMapControl::OnConnectionChecked(bool online) {
+    connection_ = online ? Connection::Online : Connection::Offline;
+    UpdateBadge();
+    emit connectionChecked(online);
+}
+
+void GPSMapControl::ShowMap() {
+    mapShown_ = true;
+    noGps_->hide();
+    if (browser_ != nullptr) {
+        browser_->show();
+    }
+    UpdateBadge();
+}
+
+void GPSMapControl::ShowNoGps() {
+    mapShown_ = false;
+    if (browser_ != nullptr) {
+        browser_->hide();
+    }
+    noConnection_->hide();
+    noGps_->show();
+    noGps_->raise();
+    SetLabels("-", "-");
+}
+
+void GPSMapControl::UpdateBadge() {
+    const bool show = connection_ == Connection::Offline && mapShown_;
+    noConnection_->setVisible(show);
+    if (show) {
+        noConnection_->raise();
+    }
+}
+
+void GPSMapControl::ShowRoute(const std::vector<RoutePoint>& route) {
+    if (browser_ != nullptr) {
+        browser_->ShowRoute(route);
+    } else {
+        pendingRoute_ = std::make_shared<const std::vector<RoutePoint>>(route);
+    }
+}
+
+void GPSMapControl::ShowPosition(double latitude, double longitude) {
+    if (browser_ != nullptr) {
+        browser_->PositionChange(latitude, longitude);
+    } else {
+        pendingPosition_ = std::pair(latitude, longitude);
+    }
+}
+
+void GPSMapControl::SetLabels(const QString& latitude, const QString& longitude) {
+    if (latitudeValue_->text() != latitude) {
+        latitudeValue_->setText(latitude);
+    }
+    if (longitudeValue_->text() != longitude) {
+        longitudeValue_->setText(longitude);
+    }
+}
+
+// --- Floating window ---------------------------------------------------------------------------
+
+void GPSMapControl::OnBnClickedPopup() {
+    if (!active_ || ownerWindow_ == nullptr) {
+        return;
+    }
+    WriteLog(kClassName, "OnBnClickedPopup", "Popup Click");
+    if (!floating_) {
+        placeholder_->setGeometry(geometry());
+        placeholder_->show();
+        const QPoint screen = mapToGlobal(QPoint(0, 0)) + QPoint(10, 10);
+        // A window of its own, without a caption, kept with (and above) the main window.
+        setParent(ownerWindow_, Qt::Tool | Qt::FramelessWindowHint);
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setMinimumSize(kFloatingSize);
+        setGeometry(QRect(screen, kFloatingSize));
+        setMouseTracking(true);
+        floating_ = true;
+        popup_->setAccessibleName(Text(kZoomOut));
+        show();
+    } else {
+        setParent(ownerWindow_, Qt::Widget);
+        setMinimumSize(0, 0);
+        setMouseTracking(false);
+        unsetCursor();
+        setGeometry(placeholder_->geometry());
+        placeholder_->hide();
+        floating_ = false;
+        popup_->setAccessibleName(Text(kZoomIn));
+        show();
+    }
+    WriteLog(kClassName, "OnBnClickedPopup", "Popup end");
+}
+
+int GPSMapControl::EdgesAt(QPoint point) const {
+    int edges = NoEdge;
+    if (point.x() >= width() - kEdgeGrip) {
+        edges |= RightEdge;
+    }
+    if (point.y() >= height() - kEdgeGrip) {
+        edges |= BottomEdge;
+    }
+    return edges;
+}
+
+void GPSMapControl::UpdateCursor(QPoint point) {
+    switch (EdgesAt(point)) {
+        case RightEdge:
+            setCursor(Qt::SizeHorCursor);
+            break;
+        case BottomEdge:
+            setCursor(Qt::SizeVerCursor);
+            break;
+        case RightEdge | BottomEdge:
+            setCursor(Qt::SizeFDiagCursor);
+            break;
+        default:
+            unsetCursor();
+            break;
+    }
+}
+
+void GPSMapControl::mousePressEvent(QMouseEvent* event) {
+    if (!floating_ || event->button() != Qt::LeftButton) {
+        CaptionedPane::mousePressEvent(event);
+        return;
+    }
+    dragging_ = true;
+    dragEdges_ = EdgesAt(event->position().toPoint());
+    dragStart_ = event->globalPosition().toPoint();
+    dragGeometry_ = geometry();
+    event->accept();
+}
+
+void GPSMapControl::mouseMoveEvent(QMouseEvent* event) {
+    if (!floating_) {
+        CaptionedPane::mouseMoveEvent(event);
+        return;
+    }
+    if (!dragging_) {
+        UpdateCursor(event->position().toPoint());
+        return;
+    }
+    const QPoint moved = event->globalPosition().toPoint() - dragStart_;
+    if (dragEdges_ == NoEdge) {
+        move(dragGeometry_.topLeft() + moved);
+        return;
+    }
+    QSize size = dragGeometry_.size();
+    if (dragEdges_ & RightEdge) {
+        size.setWidth(dragGeometry_.width() + moved.x());
+    }
+    if (dragEdges_ & BottomEdge) {
+        size.setHeight(dragGeometry_.height() + moved.y());
+    }
+    resize(size.expandedTo(kFloatingSize));
+}
+
+void GPSMapControl::mouseReleaseEvent(QMouseEvent* event) {
+    if (!floating_) {
+        CaptionedPane::mouseReleaseEvent(event);
+        return;
+    }
+    dragging_ = false;
+    event->accept();
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "gui/panes/map/gpsroute.h"
+#include "gui/panes/map/maprequestfilter.h"
+#include "gui/panes/map/maptilesource.h"
+
+#include <QString>
+#include <QWebEngineView>
+
+#include <memory>
+#include <vector>
+
+class QWebEngineProfile;
+
+// The map pane's browser: shows the page map.htm and calls its script functions. Until the page
+// has loaded, the latest route and the latest position are kept and shown once it has.
+//
+// The browser keeps to itself: its own profile (a disk cache for the tiles already seen, no
+// cookies kept, a User-Agent naming the viewer), requests limited by a MapRequestFilter, no
+// navigation away from the page and no new windows. Values handed to the page are numbers
+// written as numbers; the tile address reaches it in the page's query, never inside a script.
+// GUI thread only.
+class MapBrowser : public QWebEngineView {
+    Q_OBJECT
+
+public:
+    static constexpr const char* kPageName = "map.htm";
+    static constexpr const char* kProfileName = "KorvaneViewerMap";
+
+    MapBrowser(const QString& pagePath, const MapTileSource& tiles, QWidget* parent = nullptr);
+    ~MapBrowser() override;
+
+    // Navigates to the page unless it already shows it (its location name is "map.htm").
+    void LoadPage();
+    // The last component of the address shown, "map.htm" once the page is there.
+    QString LocationName() const;
+    bool pageLoaded() const { return loaded_; }
+
+    // The page's positionChange(latitude, longitude); a value that is not a position is dropped.
+    void PositionChange(double latitude, double longitude);
+    // The page's showRoute: the track, coloured by speed, and the map fitted to it.
+    void ShowRoute(const std::vector<RoutePoint>& route);
+    // The page's resetMap: no track, no car.
+    void ResetMap();
+
+    const QString& pagePath() const { return pagePath_; }
+    const MapTileSource& tiles() const { return tiles_; }
+
+private:
+    // Runs `script` now, or keeps it in `waiting` until the page has loaded.
+    void Call(const QString& script, QString& waiting);
+    void OnLoadFinished(bool ok);
+
+    const QString pagePath_;
+    const MapTileSource tiles_;
+    MapRequestFilter filter_;                     // outlives the profile that consults it
+    std::unique_ptr<QWebEngineProfile> profile_;  // outlives the page (see the destructor)
+    bool loaded_ = false;
+    QString waitingRoute_;     // the last showRoute call made before the page loaded
+    QString waitingPosition_;  // the last positionChange call made before the page loaded
+};

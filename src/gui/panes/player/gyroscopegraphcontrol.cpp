@@ -1,0 +1,172 @@
+#include "gui/panes/player/gyroscopegraphcontrol.h"
+
+#include "core/base/logwriter.h"
+#include "core/bus/viewercontext.h"
+#include "core/model/recordinginfo.h"
+#include "core/playback/playbacksession.h"
+#include "gui/base/accessiblerole.h"
+#include "gui/base/guithread.h"
+#include "gui/base/uitext.h"
+#include "gui/skin/skincolors.h"
+#include "gui/widgets/cgraphstatic.h"
+
+#include <QLabel>
+#include <QPainter>
+
+#include <cstdio>
+
+namespace {
+
+constexpr const char* kClassName = "GyroscopeGraphControl";
+constexpr int kLabelFontPixels = 11;
+constexpr const char* kNoValue = "-";
+const QColor kAxisColours[] = {skin::kSeriesX, skin::kSeriesY, skin::kSeriesZ};
+constexpr const char* kAxisNames[] = {"X :", "Y :", "Z :"};
+
+QLabel* MakeLabel(QWidget* parent, const QString& text, const QColor& colour,
+                  Qt::Alignment alignment) {
+    auto* label = new QLabel(text, parent);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    QFont font = label->font();
+    font.setPixelSize(kLabelFontPixels);
+    label->setFont(font);
+    label->setAlignment(alignment | Qt::AlignVCenter);
+    return label;
+}
+
+QString ValueText(double value) {
+    char buffer[48];
+    std::snprintf(buffer, sizeof buffer, "   %.6f", value);
+    return QString::fromLatin1(buffer);
+}
+
+}  // namespace
+
+GyroscopeGraphControl::GyroscopeGraphControl(PlaybackSession& session, QWidget* parent)
+    : QWidget(parent), session_(session), graph_(new CGraphStatic(this)) {
+    WriteLog(kClassName, kClassName, "create");
+    SetAccessibleRole(this, QAccessible::Pane);
+    setAccessibleName(uitext::Text(265));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    graph_->setObjectName("gSensorGraph");
+    graph_->SetYRange(kYRange);
+    for (std::size_t i = 0; i < 3; ++i) {
+        names_[i] = MakeLabel(this, kAxisNames[i], kAxisColours[i], Qt::AlignLeft);
+        values_[i] = MakeLabel(this, kNoValue, kAxisColours[i], Qt::AlignRight);
+        values_[i]->setObjectName(QString("gSensorValue") + QChar('X' + static_cast<int>(i)));
+        values_[i]->setAccessibleDescription(QString("G-sensor ") +
+                                             QChar('X' + static_cast<int>(i)));
+    }
+    connect(graph_, &CGraphStatic::clickedAt, this, &GyroscopeGraphControl::SeekTo);
+    WriteLog(kClassName, kClassName, "Init");
+    session_.bus().AddListener(*this);
+}
+
+GyroscopeGraphControl::~GyroscopeGraphControl() {
+    session_.bus().RemoveListener(*this);
+}
+
+void GyroscopeGraphControl::update(std::int32_t kind, const VideoMessageData& data) {
+    switch (kind) {
+        case VIDEO_METADATA_CREATED:
+            if (data.recording != nullptr) {
+                guithread::Post(this,
+                                [this, curves = CurvesOf(*data.recording)] { ShowCurves(curves); });
+            }
+            break;
+        case VIDEO_FRAME_POSITION_CHANGED:
+        case CHANGE_VIDEO_FRAME_POSITION:
+            if (const auto& sample = data.moment.gSensor) {
+                const std::array<double, 3> values{sample->x, sample->y, sample->z};
+                const double position = data.moment.position;
+                guithread::Post(this, [this, values, position] {
+                    ShowValues(values);
+                    if (curvesShown_) {
+                        graph_->SetCursor(position);
+                    }
+                });
+            }
+            break;
+        case VIDEO_STOP:
+        case VIDEO_FILE_NOT_FOUND:
+            guithread::Post(this, [this] {
+                ClearValues();
+                ResetGraph();
+            });
+            break;
+        case VIDEO_END_REACHED:
+            guithread::Post(this, [this] { ClearValues(); });
+            break;
+        default:
+            break;
+    }
+}
+
+GyroscopeGraphControl::Curves GyroscopeGraphControl::CurvesOf(const CRecordingInfo& recording) {
+    Curves curves;
+    for (auto& axis : curves.axes) {
+        axis.reserve(recording.gSensorSamples.size());
+    }
+    for (const GSensorSample& sample : recording.gSensorSamples) {
+        curves.axes[0].push_back(sample.x);
+        curves.axes[1].push_back(sample.y);
+        curves.axes[2].push_back(sample.z);
+    }
+    return curves;
+}
+
+void GyroscopeGraphControl::ShowCurves(const Curves& curves) {
+    graph_->RemoveAllSeries();
+    graph_->SetCursor(-1.0);
+    curvesShown_ = !curves.empty();
+    if (curvesShown_) {
+        for (std::size_t i = 0; i < 3; ++i) {
+            graph_->SetPoints(graph_->AddSeries(kAxisColours[i], 1), curves.axes[i]);
+        }
+    } else {
+        ClearValues();
+    }
+    graph_->Redraw();
+}
+
+void GyroscopeGraphControl::ResetGraph() {
+    graph_->RemoveAllSeries();
+    graph_->SetCursor(-1.0);
+    curvesShown_ = false;
+    graph_->Redraw();
+}
+
+void GyroscopeGraphControl::ShowValues(const std::array<double, 3>& values) {
+    for (std::size_t i = 0; i < 3; ++i) {
+        values_[i]->setText(ValueText(values[i]));
+    }
+}
+
+void GyroscopeGraphControl::ClearValues() {
+    for (QLabel* label : values_) {
+        label->setText(kNoValue);
+    }
+}
+
+void GyroscopeGraphControl::SeekTo(double fraction) const {
+    if (!curvesShown_) {
+        return;
+    }
+    WriteLog(kClassName, "SeekTo", "Click");
+    session_.Seek(static_cast<float>(fraction));  // supersedes any seek still waiting
+}
+
+void GyroscopeGraphControl::paintEvent(QPaintEvent*) {
+    QPainter(this).fillRect(rect(), Qt::black);
+}
+
+void GyroscopeGraphControl::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    graph_->setGeometry(0, 0, std::max(0, width() - 11), std::max(0, height() - 40));
+    for (int i = 0; i < 3; ++i) {
+        names_[static_cast<std::size_t>(i)]->setGeometry(150 * i + 20, height() - 30, 60, 15);
+        values_[static_cast<std::size_t>(i)]->setGeometry(150 * i + 50, height() - 30, 60, 15);
+    }
+}

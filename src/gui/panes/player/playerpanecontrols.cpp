@@ -1,0 +1,254 @@
+#include "gui/panes/player/playerpanecontrols.h"
+
+#include "core/playback/positionsteps.h"
+#include "gui/base/uitext.h"
+#include "gui/panes/player/playermappings.h"
+#include "gui/panes/player/playerpanelayout.h"
+#include "gui/skin/skincolors.h"
+#include "gui/widgets/cbitmapslider.h"
+#include "gui/widgets/cbuttonstyle.h"
+#include "gui/widgets/cmybitmapbutton.h"
+#include "gui/widgets/cmyslidercontrol.h"
+#include "gui/widgets/cpicture.h"
+
+#include <QLabel>
+
+#include <array>
+
+namespace {
+
+using uitext::Pick;
+using uitext::Text;
+
+constexpr int kLabelFontPixels = 12;
+
+// Icons of a transport button: normal, hot and pressed when enabled; one look when disabled.
+struct TransportIcons {
+    std::array<int, 3> enabled;
+    int disabled;
+};
+constexpr TransportIcons kPreviousIcons{{228, 229, 231}, 230};
+constexpr TransportIcons kRewindIcons{{232, 233, 235}, 234};
+constexpr TransportIcons kPlayingIcons{{220, 221, 223}, 226};
+constexpr TransportIcons kPausedIcons{{224, 225, 227}, 226};
+constexpr TransportIcons kForwardIcons{{212, 213, 215}, 214};
+constexpr TransportIcons kNextIcons{{216, 217, 219}, 218};
+constexpr std::array<int, 3> kLeaveVideoOnlyIcons{191, 192, 193};
+
+// Channel buttons: selected and unselected bitmaps of CH1, CH2 and ALL.
+constexpr int kChannelSelected[] = {299, 301, 297};
+constexpr int kChannelUnselected[] = {300, 302, 298};
+
+// Bitmaps of the default and mute buttons (normal, selected).
+constexpr int kSpeedDefaultBitmaps[] = {181, 182};
+constexpr int kBrightnessDefaultBitmaps[] = {109, 110};
+constexpr int kSoundOnBitmaps[] = {183, 184};
+constexpr int kMutedBitmaps[] = {155, 156};
+
+// The volume control: channel, active channel, thumb (magenta see-through), background.
+constexpr int kVolumeChannelBitmap = 168;
+constexpr int kVolumeActiveChannelBitmap = 169;
+constexpr int kVolumeThumbBitmap = 173;
+
+// Named for tests and assistive tools alike: the tooltip is also the accessible name.
+template <typename Control>
+Control* Name(Control* control, const char* objectName, const QString& tooltip) {
+    control->setObjectName(objectName);
+    control->setFocusPolicy(Qt::NoFocus);
+    if (!tooltip.isEmpty()) {
+        control->setToolTip(tooltip);
+        control->setAccessibleName(tooltip);
+    }
+    return control;
+}
+
+template <typename Control>
+Control* Make(QWidget* pane, const char* objectName, const QString& tooltip) {
+    return Name(new Control(pane), objectName, tooltip);
+}
+
+CButtonStyle* MakeTransport(QWidget* pane, const char* objectName, std::int32_t tooltip) {
+    auto* button = Make<CButtonStyle>(pane, objectName, Text(tooltip));
+    button->SetBackground(CButtonStyle::kControlBarBitmap);
+    return button;
+}
+
+CMyBitmapButton* MakeBitmapButton(QWidget* pane, const char* objectName, const QString& tooltip,
+                                  const int (&bitmaps)[2]) {
+    auto* button = Make<CMyBitmapButton>(pane, objectName, tooltip);
+    button->LoadBitmaps(bitmaps[0], bitmaps[1]);
+    return button;
+}
+
+CMySliderControl* MakeSlider(QWidget* pane, const char* objectName, const QString& name,
+                             int minimum, int maximum, int value) {
+    auto* slider = Name(new CMySliderControl(Qt::Horizontal, pane), objectName, {});
+    slider->setAccessibleName(name);
+    slider->setRange(minimum, maximum);
+    slider->setValue(value);
+    return slider;
+}
+
+// Light grey on the pane's black; `description` tells assistive tools what the text is.
+QLabel* MakeLabel(QWidget* pane, const char* objectName, const QString& text,
+                  const QString& description = {}) {
+    auto* label = new QLabel(text, pane);
+    label->setObjectName(objectName);
+    label->setAccessibleDescription(description);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, skin::kText);
+    label->setPalette(palette);
+    QFont font = label->font();
+    font.setPixelSize(kLabelFontPixels);
+    label->setFont(font);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return label;
+}
+
+void SetIcons(CButtonStyle* button, const TransportIcons& icons, bool enabled) {
+    if (enabled) {
+        button->SetIcons(icons.enabled[0], icons.enabled[1], icons.enabled[2]);
+    } else {
+        button->SetIcons(icons.disabled, icons.disabled, icons.disabled);
+    }
+}
+
+}  // namespace
+
+PlayerPaneControls::PlayerPaneControls(QWidget* pane)
+    : previous(MakeTransport(pane, "previousButton", 243)),
+      rewind(MakeTransport(pane, "rewindButton", 244)),
+      play(MakeTransport(pane, "playButton", 245)),
+      forward(MakeTransport(pane, "forwardButton", 246)),
+      next(MakeTransport(pane, "nextButton", 247)),
+      leaveVideoOnly(MakeTransport(pane, "leaveVideoOnlyButton", 242)),
+      position(MakeSlider(pane, "positionSlider", Pick("Position", "재생 위치"), 0,
+                          positionsteps::kPositionMaximum, 0)),
+      speed(MakeSlider(pane, "speedSlider", Text(284), playermappings::kSpeedMinimum,
+                       playermappings::kSpeedMaximum, playermappings::kSpeedDefault)),
+      brightness(MakeSlider(pane, "brightnessSlider", Text(285), 0, 100,
+                            playermappings::kBrightnessDefault)),
+      volume(Make<CBitmapSlider>(pane, "volumeSlider", Text(286))),
+      speedDefault(MakeBitmapButton(pane, "speedDefaultButton", Text(295), kSpeedDefaultBitmaps)),
+      brightnessDefault(
+          MakeBitmapButton(pane, "brightnessDefaultButton", Text(296), kBrightnessDefaultBitmaps)),
+      mute(MakeBitmapButton(pane, "muteButton", Text(226), kSoundOnBitmaps)),
+      firstChannel(Make<CMyBitmapButton>(pane, "firstChannelButton", Pick("CH1", "전방"))),
+      secondChannel(Make<CMyBitmapButton>(pane, "secondChannelButton", Pick("CH2", "후방"))),
+      allChannels(Make<CMyBitmapButton>(pane, "allChannelsButton", Pick("ALL", "모두"))),
+      spanCaption(MakeLabel(pane, "spanCaption", Pick("Span:", "영상 시간:"))),
+      currentTime(
+          MakeLabel(pane, "currentTimeLabel", "00:00:00", Pick("Current time", "현재 시간"))),
+      slash(MakeLabel(pane, "slashLabel", "/")),
+      totalTime(MakeLabel(pane, "totalTimeLabel", "00:00:00", Pick("Total time", "전체 시간"))),
+      rateCaption(MakeLabel(pane, "rateCaption", Pick("Play Speed: ", "재생 속도:"))),
+      rate(MakeLabel(pane, "rateLabel", "1.00 x", Pick("Playback rate", "재생 배속"))),
+      dateCaption(MakeLabel(pane, "dateCaption", Pick("Date Time: ", "촬영 일시:"))),
+      date(MakeLabel(pane, "dateLabel", "0000-00-00")),
+      wallClock(MakeLabel(pane, "wallClockLabel", "00:00:00")),
+      speedDisplay(Make<CPicture>(pane, "speedDisplay", {})) {
+    speed->setToolTip(Text(284));
+    brightness->setToolTip(Text(285));
+    speed->setTickPosition(CMySliderControl::TicksBelow);
+    speed->setTickInterval(1);
+    speed->setSingleStep(1);
+    position->setPageStep(100);
+    position->setEnabled(false);
+
+    volume->SetRange(0, 100);
+    volume->SetPos(playermappings::kVolumeDefault);
+    volume->SetBitmapChannel(kVolumeChannelBitmap, kVolumeActiveChannelBitmap, true);
+    volume->SetBitmapThumb(kVolumeThumbBitmap, 0, true);
+    volume->SetBitmapBackground(CButtonStyle::kControlBarBitmap);
+
+    leaveVideoOnly->SetIcons(kLeaveVideoOnlyIcons[0], kLeaveVideoOnlyIcons[1],
+                             kLeaveVideoOnlyIcons[2]);
+    leaveVideoOnly->hide();
+    speedDisplay->setAccessibleName(Pick("Vehicle speed", "차량 속도"));
+    for (QLabel* hidden : {dateCaption, date, wallClock}) {
+        hidden->hide();
+    }
+    // The channel buttons name the cameras in the viewer's language over their bitmaps.
+    for (CMyBitmapButton* button : {firstChannel, secondChannel, allChannels}) {
+        button->setText(button->accessibleName());
+    }
+    SetChannelBitmaps(1);
+    ShowChannelButtons(false);
+}
+
+void PlayerPaneControls::Place(const PlayerPaneLayout& l) const {
+    const std::pair<QWidget*, QRect> places[] = {
+        {previous, l.previous},
+        {rewind, l.rewind},
+        {play, l.play},
+        {forward, l.forward},
+        {next, l.next},
+        {leaveVideoOnly, l.leaveVideoOnly},
+        {position, l.position},
+        {speed, l.speed},
+        {brightness, l.brightness},
+        {volume, l.volume},
+        {speedDefault, l.speedDefault},
+        {brightnessDefault, l.brightnessDefault},
+        {mute, l.mute},
+        {firstChannel, l.firstChannelButton},
+        {secondChannel, l.secondChannelButton},
+        {allChannels, l.allChannelsButton},
+        {spanCaption, l.spanCaption},
+        {currentTime, l.currentTime},
+        {slash, l.slash},
+        {totalTime, l.totalTime},
+        {rateCaption, l.rateCaption},
+        {rate, l.rate},
+        {speedDisplay, l.speedDisplay},
+    };
+    for (const auto& [control, rect] : places) {
+        control->setGeometry(rect);
+    }
+    leaveVideoOnly->setVisible(!l.graphVisible);
+}
+
+void PlayerPaneControls::SetTransportImages(bool enabled) const {
+    SetIcons(previous, kPreviousIcons, enabled);
+    SetIcons(rewind, kRewindIcons, enabled);
+    SetIcons(play, kPlayingIcons, enabled);
+    SetIcons(forward, kForwardIcons, enabled);
+    SetIcons(next, kNextIcons, enabled);
+}
+
+void PlayerPaneControls::SetPlayImages(bool playing) const {
+    SetIcons(play, playing ? kPlayingIcons : kPausedIcons, true);
+}
+
+void PlayerPaneControls::SetStepImages(bool enabled) const {
+    SetIcons(rewind, kRewindIcons, enabled);
+    SetIcons(forward, kForwardIcons, enabled);
+}
+
+void PlayerPaneControls::SetMuteImages(bool muted) const {
+    const int(&bitmaps)[2] = muted ? kMutedBitmaps : kSoundOnBitmaps;
+    mute->LoadBitmaps(bitmaps[0], bitmaps[1]);
+}
+
+void PlayerPaneControls::SetChannelBitmaps(int mode) const {
+    CMyBitmapButton* const buttons[] = {firstChannel, secondChannel, allChannels};
+    for (int i = 0; i < 3; ++i) {
+        const int look = i + 1 == mode ? kChannelSelected[i] : kChannelUnselected[i];
+        // The disabled state always shows the unselected look.
+        buttons[i]->LoadBitmaps(look, look, look, kChannelUnselected[i]);
+        buttons[i]->SetChosen(i + 1 == mode);
+    }
+}
+
+void PlayerPaneControls::ShowChannelButtons(bool show) const {
+    for (CMyBitmapButton* button : {firstChannel, secondChannel, allChannels}) {
+        button->setVisible(show);
+    }
+}
+
+void PlayerPaneControls::ResetLabels() const {
+    date->setText("0000-00-00");
+    for (QLabel* label : {wallClock, currentTime, totalTime}) {
+        label->setText("00:00:00");
+    }
+}
