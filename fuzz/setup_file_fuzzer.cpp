@@ -66,9 +66,9 @@ void CheckClockText(std::string_view text, std::int32_t low, std::int32_t high) 
 void CheckRanges(const CTarsenSetupData& data) {
     Check(data.videoQuality() >= 0 && data.videoQuality() <= 3);
     Check(data.shockSensitivity() >= 0 &&
-          data.shockSensitivity() <= CTarsenSetupData::kMaxShockSensitivity);
-    Check(data.soundVolume() >= 0 && data.soundVolume() <= CTarsenSetupData::kMaxSoundVolume);
-    Check(data.parkingWatch() >= 0 && data.parkingWatch() <= CTarsenSetupData::kMaxParkingWatch);
+          data.shockSensitivity() <= FieldOf(SettingId::ShockSensitivity).high);
+    Check(data.soundVolume() >= 0 && data.soundVolume() <= FieldOf(SettingId::SoundVolume).high);
+    Check(data.parkingWatch() >= 0 && data.parkingWatch() <= FieldOf(SettingId::ParkingWatch).high);
     CheckClockText(data.year(), 1000, 3000);
     CheckClockText(data.month(), 1, 12);
     CheckClockText(data.day(), 1, 31);

@@ -164,15 +164,12 @@ void CTarsenOptionDlg::OnBnClickedSaveBtn() {
         return;
     }
     const TarsenOptionControls& c = controls_;
-    currentData_.SetYear(ToStd(c.yearCombo->currentText()));
-    currentData_.SetMonth(ToStd(c.monthCombo->currentText()));
-    currentData_.SetDay(ToStd(c.dayCombo->currentText()));
-    currentData_.SetHour(ToStd(c.hourCombo->currentText()));
-    currentData_.SetMinute(ToStd(c.minuteCombo->currentText()));
-    currentData_.SetSecond(ToStd(c.secondCombo->currentText()));
-    currentData_.SetShockSensitivity(c.shockSlider->value());
-    currentData_.SetSoundVolume(c.volumeSlider->value());
-    currentData_.SetParkingWatch(c.parkingSlider->value());
+    for (const TarsenOptionControls::ListField& list : TarsenOptionControls::kClockLists) {
+        currentData_.SetText(list.field, ToStd((c.*list.list)->currentText()));
+    }
+    for (const TarsenOptionControls::SliderField& slider : TarsenOptionControls::kSliderFields) {
+        currentData_.SetNumber(slider.field, (c.*slider.slider)->value());
+    }
     options_.saveDirectory = currentData_.captureFolder().string();
     resultData_ = currentData_;
     accept();
@@ -185,15 +182,12 @@ void CTarsenOptionDlg::ShowTimeZone() {
 
 void CTarsenOptionDlg::ShowValues() {
     const TarsenOptionControls& c = controls_;
-    c.shockSlider->setValue(currentData_.shockSensitivity());
-    c.volumeSlider->setValue(currentData_.soundVolume());
-    c.parkingSlider->setValue(currentData_.parkingWatch());
-    SelectNumber(c.yearCombo, currentData_.year(), TarsenOptionControls::kFirstYear);
-    SelectNumber(c.monthCombo, currentData_.month(), 1);
-    SelectNumber(c.dayCombo, currentData_.day(), 1);
-    SelectNumber(c.hourCombo, currentData_.hour(), 0);
-    SelectNumber(c.minuteCombo, currentData_.minute(), 0);
-    SelectNumber(c.secondCombo, currentData_.second(), 0);
+    for (const TarsenOptionControls::SliderField& slider : TarsenOptionControls::kSliderFields) {
+        (c.*slider.slider)->setValue(currentData_.Number(slider.field));
+    }
+    for (const TarsenOptionControls::ListField& list : TarsenOptionControls::kClockLists) {
+        SelectNumber(c.*list.list, currentData_.Text(list.field), list.first);
+    }
     c.folderEdit->setText(QString::fromStdString(
         (currentData_.captureFolder() / options_.captureDirectory).string()));
     MarkVoiceRecord(currentData_.voiceRecord());

@@ -10,6 +10,8 @@
 #include <csignal>
 #include <cstring>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -74,6 +76,84 @@ TEST(TarsenSetupDataText, OutOfRangeValuesFromACardAreReplacedAndWrittenBack) {
     replace("Shock Sensitivity = 4;", "Shock Sensitivity = 10;");
     replace("Voice Record = 1;", "Voice Record = 0;");
     EXPECT_EQ(data.MakeFileText(), expected);
+}
+
+// The file text as the reader takes it: lines separated by "^".
+std::string AsReadText(std::string text) {
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n")) {
+        text.replace(at, 2, "^");
+    }
+    return text;
+}
+
+// The value texts a field accepts at the ends of its range, and one just outside it.
+struct FieldValues {
+    std::vector<std::string> accepted;
+    std::string outside;
+};
+
+FieldValues ValuesAtRangeEnds(const SettingField& field) {
+    const auto number = [](std::int64_t value) { return std::to_string(value); };
+    const auto offset = [](std::int32_t hours) {
+        return std::string(hours < 10 ? "+,0" : "+,") + std::to_string(hours) + ",59";
+    };
+    switch (field.type) {
+        case SettingType::Number:
+            if (!field.ranged) {
+                return {{number(field.low), number(field.high)}, ""};
+            }
+            return {{number(field.low), number(field.high)}, number(field.high + 1)};
+        case SettingType::Switch:
+            return {{"0", "1"}, "2"};
+        case SettingType::ClockText:
+            return {{number(field.low), number(field.high)}, number(field.high + 1)};
+        case SettingType::Offset:
+            return {{offset(field.low), offset(field.high)}, offset(field.high + 1)};
+    }
+    return {};
+}
+
+// A field's line (or, for the offset, its section header and line) in the reader's form.
+std::string LineOf(const SettingField& field, const std::string& value) {
+    return field.fileKey.empty() ? "[GMT]^" + value + ";"
+                                 : std::string(field.fileKey) + " = " + value + ";";
+}
+
+// Every field of the table goes through the writer and back through the reader: the ends of
+// its range come back as they were, and a value just outside gives the field's default.
+TEST(TarsenSetupDataFields, EveryFieldRoundTripsThroughTheFileAtItsRangeEnds) {
+    const CTarsenSetupData fresh = FixedRecord();
+    for (const SettingField& field : kSettingFields) {
+        SCOPED_TRACE(std::string(field.name));
+        const FieldValues values = ValuesAtRangeEnds(field);
+        for (const std::string& value : values.accepted) {
+            CTarsenSetupData written = FixedRecord();
+            written.ApplyFileValue(field.id, value);
+            const std::string text = AsReadText(written.MakeFileText());
+            EXPECT_NE(text.find("^" + LineOf(field, value) + "^"), std::string::npos) << text;
+            CTarsenSetupData read = FixedRecord();
+            read.ParseFileText(text);
+            EXPECT_EQ(read.FileValue(field.id), value);
+            EXPECT_EQ(read.MakeFileText(), written.MakeFileText());
+        }
+        if (!values.outside.empty()) {
+            CTarsenSetupData read = FixedRecord();
+            read.ApplyFileValue(field.id, values.accepted.back());
+            read.ParseFileText(LineOf(field, values.outside));
+            const bool isSwitch = field.type == SettingType::Switch;
+            EXPECT_EQ(read.FileValue(field.id), isSwitch ? "0" : fresh.FileValue(field.id));
+        }
+    }
+}
+
+TEST(TarsenSetupDataFields, NamesKeysAndLinesAreDistinct) {
+    for (const SettingField& field : kSettingFields) {
+        EXPECT_EQ(FindSettingField(field.name), &field);
+        EXPECT_EQ(&FieldOf(field.id), &field);
+        EXPECT_EQ(field.fileKey.empty(), field.type == SettingType::Offset) << field.name;
+    }
+    EXPECT_EQ(FindSettingField("VideoQuality"), nullptr);
+    EXPECT_EQ(FindSettingField(""), nullptr);
 }
 
 struct ParseCase {
