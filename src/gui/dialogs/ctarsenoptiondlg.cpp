@@ -54,6 +54,14 @@ CTarsenOptionDlg::CTarsenOptionDlg(SetupServices services, QWidget* parent)
 void CTarsenOptionDlg::SetSetupData(const CTarsenSetupData& data) {
     currentData_ = data;
     resultData_ = data;
+    captureFolderChosen_ = false;
+}
+
+std::filesystem::path CTarsenOptionDlg::CaptureFolder() const {
+    if (captureFolderChosen_ || options_.saveDirectory.empty()) {
+        return currentData_.captureFolder();
+    }
+    return options_.saveDirectory;
 }
 
 void CTarsenOptionDlg::OnInitDialog() {
@@ -76,8 +84,10 @@ void CTarsenOptionDlg::OnCbnSelchangeDriveCombo(int) {
     if (drive == nullptr) {
         return;
     }
+    const std::filesystem::path captureFolder = CaptureFolder();
     currentData_ = CTarsenSetupData(services_.clock);
     currentData_.SetSettingFolder(ToPath(drive->rootPath));
+    currentData_.SetCaptureFolder(captureFolder);
     std::string error;
     const bool loaded = currentData_.LoadFromFolder(error);
     ShowValues();
@@ -147,6 +157,7 @@ void CTarsenOptionDlg::OnBnClickedSearchBtn() {
         return;
     }
     currentData_.SetCaptureFolder(ToPath(folder));
+    captureFolderChosen_ = true;
     controls_.folderEdit->setText(
         QString::fromStdString((ToPath(folder) / options_.captureDirectory).string()));
 }
@@ -155,6 +166,7 @@ void CTarsenOptionDlg::OnBnClickedDefaultBtn() {
     CTarsenSetupData defaults(services_.clock);
     defaults.SetSettingFolder(currentData_.settingFolder());
     currentData_ = std::move(defaults);
+    captureFolderChosen_ = true;
     ShowValues();
 }
 

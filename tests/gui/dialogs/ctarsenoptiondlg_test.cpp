@@ -244,7 +244,9 @@ private slots:
         QCOMPARE(Find<QComboBox>(dialog, "gmtCombo")->currentText(),
                  QString("(GMT-03:30) Newfoundland"));
         QCOMPARE(DateTimeTexts(dialog), (QStringList{"2023", "11", "05", "23", "59", "00"}));
-        QCOMPARE(Find<QLineEdit>(dialog, "folderEdit")->text(), Desktop() + "/CAM_CAPTURE");
+        // The capture folder is the viewer's save folder until "Search" picks another.
+        QCOMPARE(Find<QLineEdit>(dialog, "folderEdit")->text(),
+                 QString::fromStdString(dialog.options().saveDirectory) + "/CAM_CAPTURE");
         QVERIFY(format->isEnabled());
         QVERIFY(prompt_->messages.isEmpty());
 
@@ -346,7 +348,33 @@ private slots:
         QVERIFY(saved);
         // The card had no "setting" folder: Save creates it.
         QVERIFY(ReadBytes(SettingFile()).contains("\r\n[GMT]\r\n+,09,00;\r\n"));
-        QCOMPARE(QString::fromStdString(controller.GetOptions().saveDirectory), Desktop());
+        QCOMPARE(controller.GetOptions().saveDirectory, ViewerOptions().saveDirectory);
+    }
+
+    // Save hands back the save folder the viewer had; only "Search" changes it, and a folder
+    // it picked stays when another drive is chosen.
+    void saveKeepsTheSaveFolderUnlessSearchPicksAnother() {
+        const QString kept = home_.path() + "/captures";
+        const auto controller = Controller(kept.toStdString());
+        QVERIFY(Run(*controller, [&](CTarsenOptionDlg& dialog) {
+            ChooseRow(Find<QComboBox>(dialog, "driveCombo"), 0);
+            QCOMPARE(Find<QLineEdit>(dialog, "folderEdit")->text(), kept + "/CAM_CAPTURE");
+            Click(Find<QPushButton>(dialog, "saveBtn"));
+        }));
+        QCOMPARE(QString::fromStdString(controller->GetOptions().saveDirectory), kept);
+
+        const QString picked = home_.path() + "/pictures";
+        prompt_->folderAnswer = picked;
+        const auto searched = Controller(kept.toStdString());
+        QVERIFY(Run(*searched, [&](CTarsenOptionDlg& dialog) {
+            auto* drives = Find<QComboBox>(dialog, "driveCombo");
+            ChooseRow(drives, 0);
+            Click(Find<QPushButton>(dialog, "searchBtn"));
+            ChooseRow(drives, 1);
+            QCOMPARE(Find<QLineEdit>(dialog, "folderEdit")->text(), picked + "/CAM_CAPTURE");
+            Click(Find<QPushButton>(dialog, "saveBtn"));
+        }));
+        QCOMPARE(QString::fromStdString(searched->GetOptions().saveDirectory), picked);
     }
 
     void defaultRestoresTheDefaultsWithoutReadingTheCard() {
