@@ -79,7 +79,7 @@ void CheckRanges(const CTarsenSetupData& data) {
     Check(offset.size() == 7 && KeepsLineIntact(offset) && (offset[0] == '+' || offset[0] == '-'));
     const std::int32_t hours = CTarsenSetupData::ReadInteger(offset.substr(2, 2));
     const std::int32_t minutes = CTarsenSetupData::ReadInteger(offset.substr(5, 2));
-    Check(hours >= 1 && hours <= 12 && minutes >= 0 && minutes <= 59);
+    Check(hours >= 0 && hours <= 14 && minutes >= 0 && minutes <= 59);
 }
 
 // The written file has its 26 lines, and read back as a "^"-separated text it gives the same

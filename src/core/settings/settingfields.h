@@ -87,8 +87,9 @@ inline constexpr std::array<SettingField, 13> kSettingFields = {{
      true, 0, 59, 0, {}, &std::tm::tm_sec, 0, 2, "clock second"},
     {SettingId::VoiceRecord, "voiceRecord", "Voice Record", 15, SettingType::Switch,
      true, 0, 1, 1, {}, nullptr, 0, 0, "record sound with the video"},
+    // Hours 0 (Greenwich) to 14 (Line Islands); the zone list reaches +13:00 (Nuku'alofa).
     {SettingId::GmtOffset, "gmtOffset", {}, 18, SettingType::Offset,
-     true, 1, 12, 0, "+,09,00", nullptr, 0, 0, "time-zone offset from GMT"},
+     true, 0, 14, 0, "+,09,00", nullptr, 0, 0, "time-zone offset from GMT"},
 }};
 // clang-format on
 

@@ -63,7 +63,7 @@ public:
     // on for 1 only. Frame rate takes any number.
     bool SetNumber(SettingId id, std::int32_t value);
     // A clock text is kept as given when it starts with a number in its range; an offset is
-    // "S,HH,MM" with sign "+" or "-", hours 1..12 and minutes 0..59.
+    // "S,HH,MM" with sign "+" or "-", hours 0..14 and minutes 0..59.
     bool SetText(SettingId id, std::string_view text);
     // The value as its line in the file holds it, after "= " ("%d", 1 or 0, or the text).
     std::string FileValue(SettingId id) const;

@@ -102,13 +102,10 @@ void CTarsenOptionDlg::OnCbnSelchangeGmtCombo(int index) {
     if (index < 0 || index >= static_cast<int>(names.size())) {
         return;
     }
+    // Every row names an offset the record takes. Should one ever not, the record is left with
+    // its previous or its default offset, and the list shows the zone of what will be written.
     const std::optional<std::string> offset = TimeZoneTable::OffsetOfName(names[index]);
-    if (offset) {
-        currentData_.SetGmtOffset(*offset);
-    }
-    // A zone the recorder cannot take (+13:00, or the zero-offset rows) leaves another offset
-    // stored; show the zone of that offset rather than the one that will not be written.
-    if (offset != currentData_.gmtOffset()) {
+    if (!offset || !currentData_.SetGmtOffset(*offset)) {
         ShowTimeZone();
     }
 }

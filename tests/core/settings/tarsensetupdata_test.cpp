@@ -232,7 +232,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"SecondsKeyIsSec", "Second = 30;^Sec = 59;", Second, "59"},
         ParseCase{"SecondOutOfRange", "Sec = 60;", Second, " 7"},
         ParseCase{"GmtNextLineIsTheOffset", "[GMT]^-,05,30;", Offset, "-,05,30"},
-        ParseCase{"GmtHoursAboveTwelve", "[GMT]^-,05,30;^[GMT]^+,13,00;", Offset, "+,09,00"},
+        ParseCase{"GmtZeroHours", "[GMT]^+,00,00;", Offset, "+,00,00"},
+        ParseCase{"GmtHoursAboveFourteen", "[GMT]^-,05,30;^[GMT]^+,15,00;", Offset, "+,09,00"},
         ParseCase{"GmtWithoutSemicolon", "[GMT]^-,05,30;^[GMT]^+,10,00", Offset, "-,05,30"},
         ParseCase{"GmtAsLastLine", "[GMT]^-,05,30;^[GMT]", Offset, "-,05,30"},
         // The line after "[GMT]" is consumed even when it looks like a key line.
@@ -259,7 +260,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(OffsetCase{"+,05,45", "+,05,45"}, OffsetCase{"-,12,59", "-,12,59"},
                       OffsetCase{"+,01,00", "+,01,00"},
                       OffsetCase{"-x03y30", "-x03y30"},  // separators unchecked
-                      OffsetCase{"+,00,00", "+,09,00"}, OffsetCase{"+,13,00", "+,09,00"},
+                      OffsetCase{"+,00,00", "+,00,00"}, OffsetCase{"+,13,00", "+,13,00"},
+                      OffsetCase{"-,14,00", "-,14,00"}, OffsetCase{"+,15,00", "+,09,00"},
                       OffsetCase{"+,09,60", "+,09,00"}, OffsetCase{"*,09,00", "+,09,00"},
                       OffsetCase{"+,9,00", "+,09,00"}, OffsetCase{"+,09,000", "+,09,00"},
                       OffsetCase{"+^05,30", "+,09,00"}));
