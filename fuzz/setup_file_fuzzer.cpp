@@ -119,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CTarsenSetupData loaded = Fresh();
     loaded.SetSettingFolder(folder);
     std::string error;
-    Check(loaded.LoadFromFolder(error) && error.empty());
+    Check(loaded.LoadFromFolder().has_value());
     CheckRanges(loaded);
     CheckRoundTrip(loaded);
     return 0;

@@ -186,9 +186,8 @@ int RunSettingsCommand(const SettingsOptions& options) {
 
     CTarsenSetupData data;
     data.SetSettingFolder(folder);
-    std::string error;
-    if (!data.LoadFromFolder(error)) {
-        return ReportFailure(kCommand, error);
+    if (const Expected<void> loaded = data.LoadFromFolder(); !loaded) {
+        return ReportFailure(kCommand, loaded.error().detail);
     }
     for (const std::string& assignment : assignments) {
         const std::string complaint = Apply(data, assignment);
@@ -196,8 +195,10 @@ int RunSettingsCommand(const SettingsOptions& options) {
             return ReportFailure(kCommand, complaint, Usage());
         }
     }
-    if (setting && !data.SaveToFile(error)) {
-        return ReportFailure(kCommand, error);
+    if (setting) {
+        if (const Expected<void> saved = data.SaveToFile(); !saved) {
+            return ReportFailure(kCommand, saved.error().detail);
+        }
     }
     PrintSettings(data);
     return 0;

@@ -166,21 +166,24 @@ std::string CTarsenSetupData::MakeFileText() const {
     return text;
 }
 
-bool CTarsenSetupData::SaveToFile(std::string& error) {
-    error.clear();
+Expected<void> CTarsenSetupData::SaveToFile() {
     std::error_code folderError;
     if (!std::filesystem::is_directory(settingFolder_, folderError)) {
         std::filesystem::create_directory(settingFolder_, folderError);
         if (folderError) {
-            error = "Cannot create " + settingFolder_.string() + ": " + folderError.message();
-            return false;
+            return Error{ErrorCode::WriteFailed,
+                         "Cannot create " + settingFolder_.string() + ": " + folderError.message()};
         }
     }
-    return ReplaceFileContents(settingFolder_ / kFileName, MakeFileText(), error);
+    std::string error;
+    if (!ReplaceFileContents(settingFolder_ / kFileName, MakeFileText(), error)) {
+        return Error{ErrorCode::WriteFailed, error};
+    }
+    return {};
 }
 
-bool CTarsenSetupData::LoadFromFolder(std::string& error) {
-    error.clear();
+Expected<void> CTarsenSetupData::LoadFromFolder() {
+    std::string error;
     std::string text;
     bool readable = ReadSettingFile(settingFolder_ / kFileName, text, error);
     if (text.empty()) {
@@ -193,7 +196,10 @@ bool CTarsenSetupData::LoadFromFolder(std::string& error) {
     if (!text.empty()) {
         ParseFileText(text);
     }
-    return readable;
+    if (!readable) {
+        return Error{ErrorCode::NotReadable, error};
+    }
+    return {};
 }
 
 void CTarsenSetupData::ParseFileText(std::string_view text) {

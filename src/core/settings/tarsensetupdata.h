@@ -38,13 +38,14 @@ public:
     // Writes the file text into "velmar_setup.new" in the setting folder, creating the folder
     // (one level) when it is missing. The text goes to a temporary file in the same folder that
     // then replaces the previous file, so a failed write leaves the previous settings intact;
-    // the file keeps its mode, and a link to it stays a link.
-    bool SaveToFile(std::string& error) override;
+    // the file keeps its mode, and a link to it stays a link. Fails with WriteFailed.
+    Expected<void> SaveToFile() override;
 
     // Reads "velmar_setup.new" from the setting folder, or "velmar_setup.old" when the first
-    // is missing or empty, and applies it. Missing files leave every field as it is. Returns
-    // false, with `error` set, when a file exists but cannot be read (it then counts as empty).
-    bool LoadFromFolder(std::string& error);
+    // is missing or empty, and applies it. Missing files leave every field as it is. Fails
+    // with NotReadable when a file exists but cannot be read; that file then counts as empty,
+    // and what could be read is applied all the same.
+    Expected<void> LoadFromFolder();
     // Applies the settings in a text whose lines are separated by "^". A key line without a
     // ";" (a file cut short inside it) changes nothing.
     void ParseFileText(std::string_view text);

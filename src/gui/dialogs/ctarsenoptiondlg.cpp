@@ -88,12 +88,11 @@ void CTarsenOptionDlg::OnCbnSelchangeDriveCombo(int) {
     currentData_ = CTarsenSetupData(services_.clock);
     currentData_.SetSettingFolder(ToPath(drive->rootPath));
     currentData_.SetCaptureFolder(captureFolder);
-    std::string error;
-    const bool loaded = currentData_.LoadFromFolder(error);
+    const Expected<void> loaded = currentData_.LoadFromFolder();
     ShowValues();
     controls_.formatBtn->setEnabled(drive->removable);
     if (!loaded) {
-        services_.prompt->Inform(this, QString::fromStdString(error));
+        services_.prompt->Inform(this, QString::fromStdString(loaded.error().detail));
     }
 }
 

@@ -337,8 +337,7 @@ TEST_F(TarsenSetupDataFiles, LoadsCrLfFileAndSplitsLinesAtCaret) {
                  "[Setting]\r\nSound Volume = 7;^Parking Watch = 5;\r\n\r\n[GMT]\r\n-,03,30;\r\n"
                  "[Time]\r\nMonth = 11;");  // last line without a line break
     CTarsenSetupData data = CardRecord();
-    std::string error;
-    EXPECT_TRUE(data.LoadFromFolder(error)) << error;
+    EXPECT_TRUE(data.LoadFromFolder());
     EXPECT_EQ(data.soundVolume(), 7);
     EXPECT_EQ(data.parkingWatch(), 5);
     EXPECT_EQ(data.gmtOffset(), "-,03,30");
@@ -353,10 +352,9 @@ TEST_F(TarsenSetupDataFiles, OldFileIsReadWhenNewIsMissingOrEmptyAndNeverWritten
             WriteSetting("velmar_setup.new", "");
         }
         CTarsenSetupData data = CardRecord();
-        std::string error;
-        EXPECT_TRUE(data.LoadFromFolder(error));
+        EXPECT_TRUE(data.LoadFromFolder());
         EXPECT_EQ(data.soundVolume(), 9);
-        ASSERT_TRUE(data.SaveToFile(error)) << error;
+        ASSERT_TRUE(data.SaveToFile());
         EXPECT_EQ(ReadFile(folder / "velmar_setup.old"), old);
         EXPECT_EQ(ReadFile(folder / "velmar_setup.new"), data.MakeFileText());
         std::filesystem::remove(folder / "velmar_setup.new");
@@ -366,19 +364,18 @@ TEST_F(TarsenSetupDataFiles, OldFileIsReadWhenNewIsMissingOrEmptyAndNeverWritten
 TEST_F(TarsenSetupDataFiles, MissingFilesKeepTheValues) {
     CTarsenSetupData data = CardRecord();
     data.SetSoundVolume(8);
-    std::string error;
-    EXPECT_TRUE(data.LoadFromFolder(error));
+    EXPECT_TRUE(data.LoadFromFolder());
     EXPECT_EQ(data.soundVolume(), 8);
-    EXPECT_EQ(error, "");
 }
 
 TEST_F(TarsenSetupDataFiles, UnreadableNewFileIsReportedAndOldIsUsed) {
     std::filesystem::create_directories(folder / "velmar_setup.new");
     WriteSetting("velmar_setup.old", "Sound Volume = 9;\r\n");
     CTarsenSetupData data = CardRecord();
-    std::string error;
-    EXPECT_FALSE(data.LoadFromFolder(error));
-    EXPECT_NE(error.find("velmar_setup.new"), std::string::npos) << error;
+    const Expected<void> loaded = data.LoadFromFolder();
+    ASSERT_FALSE(loaded);
+    EXPECT_EQ(loaded.error().code, ErrorCode::NotReadable);
+    EXPECT_NE(loaded.error().detail.find("velmar_setup.new"), std::string::npos);
     EXPECT_EQ(data.soundVolume(), 9);
 }
 
@@ -387,8 +384,7 @@ TEST_F(TarsenSetupDataFiles, SaveCreatesTheSettingFolderAndRoundTrips) {
     data.SetGmtOffset("+,05,45");
     data.SetMonth("07");
     data.SetVoiceRecord(false);
-    std::string error;
-    ASSERT_TRUE(data.SaveToFile(error)) << error;
+    ASSERT_TRUE(data.SaveToFile());
     const std::string written = ReadFile(folder / "velmar_setup.new");
     EXPECT_EQ(written, data.MakeFileText());
     EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 26);
@@ -397,7 +393,7 @@ TEST_F(TarsenSetupDataFiles, SaveCreatesTheSettingFolderAndRoundTrips) {
 
     CTarsenSetupData reloaded(SystemLocalTime);
     reloaded.SetSettingFolder(card.path());
-    ASSERT_TRUE(reloaded.LoadFromFolder(error));
+    ASSERT_TRUE(reloaded.LoadFromFolder());
     EXPECT_EQ(reloaded.MakeFileText(), written);
 }
 
@@ -419,8 +415,7 @@ TEST_F(TarsenSetupDataFiles, EveryPrefixOfAWrittenFileLoadsAsWholeLinesOnly) {
     written.SetHour("23");
     written.SetMinute("00");
     written.SetSecond("59");
-    std::string error;
-    ASSERT_TRUE(written.SaveToFile(error)) << error;
+    ASSERT_TRUE(written.SaveToFile());
     const std::string full = ReadFile(folder / "velmar_setup.new");
     const CTarsenSetupData defaults = FixedRecord();
 
@@ -447,7 +442,7 @@ TEST_F(TarsenSetupDataFiles, EveryPrefixOfAWrittenFileLoadsAsWholeLinesOnly) {
         const std::string prefix = full.substr(0, cut);
         WriteSetting("velmar_setup.new", prefix);
         CTarsenSetupData loaded = CardRecord();
-        ASSERT_TRUE(loaded.LoadFromFolder(error)) << error;
+        ASSERT_TRUE(loaded.LoadFromFolder());
         for (const auto& [line, field] : fields) {
             const std::size_t at = full.find(line);
             ASSERT_NE(at, std::string::npos) << line;
@@ -465,11 +460,10 @@ TEST_F(TarsenSetupDataFiles, SaveKeepsTheFilesModeAndALinkToIt) {
     std::filesystem::permissions(folder / "kept.new", std::filesystem::perms(0600));
     std::filesystem::create_symlink("kept.new", folder / "velmar_setup.new");
     CTarsenSetupData data = CardRecord();
-    std::string error;
-    ASSERT_TRUE(data.LoadFromFolder(error)) << error;
+    ASSERT_TRUE(data.LoadFromFolder());
     EXPECT_EQ(data.soundVolume(), 9);
     data.SetSoundVolume(3);
-    ASSERT_TRUE(data.SaveToFile(error)) << error;
+    ASSERT_TRUE(data.SaveToFile());
     EXPECT_TRUE(std::filesystem::is_symlink(folder / "velmar_setup.new"));
     EXPECT_EQ(ReadFile(folder / "kept.new"), data.MakeFileText());
     EXPECT_EQ(std::filesystem::status(folder / "kept.new").permissions(),
@@ -479,9 +473,10 @@ TEST_F(TarsenSetupDataFiles, SaveKeepsTheFilesModeAndALinkToIt) {
 TEST_F(TarsenSetupDataFiles, SaveReportsAFolderThatCannotBeCreated) {
     CTarsenSetupData data = FixedRecord();
     data.SetSettingFolder(card.path() / "no-such-card");
-    std::string error;
-    EXPECT_FALSE(data.SaveToFile(error));
-    EXPECT_NE(error.find("no-such-card"), std::string::npos) << error;
+    const Expected<void> saved = data.SaveToFile();
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error().code, ErrorCode::WriteFailed);
+    EXPECT_NE(saved.error().detail.find("no-such-card"), std::string::npos);
 }
 
 // The file-size limit makes the write itself fail part-way, which works even for root.
@@ -510,14 +505,13 @@ TEST_F(TarsenSetupDataFiles, FailedWriteLeavesThePreviousFileIntact) {
     const std::string previous = "Sound Volume = 9;\r\nParking Watch = 1;\r\n";
     WriteSetting("velmar_setup.new", previous);
     CTarsenSetupData data = CardRecord();
-    std::string error;
-    bool saved = true;
-    {
+    const Expected<void> saved = [&data] {
         FileSizeLimit limit(100);
-        saved = data.SaveToFile(error);
-    }
-    EXPECT_FALSE(saved);
-    EXPECT_NE(error.find("velmar_setup.new"), std::string::npos) << error;
+        return data.SaveToFile();
+    }();
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error().code, ErrorCode::WriteFailed);
+    EXPECT_NE(saved.error().detail.find("velmar_setup.new"), std::string::npos);
     EXPECT_EQ(ReadFile(folder / "velmar_setup.new"), previous);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1)
         << "the partial temporary file is removed";

@@ -288,8 +288,8 @@ private slots:
             QCOMPARE(QString::fromStdString(dialog.currentData().gmtOffset()), expected);
 
             CTarsenSetupData saved = dialog.currentData();
-            std::string error;
-            QVERIFY2(saved.SaveToFile(error), error.c_str());
+            const Expected<void> written = saved.SaveToFile();
+            QVERIFY2(written, written ? "" : written.error().detail.c_str());
             ChooseRow(drives, 0);
             QVERIFY2(zones->currentText().startsWith(zone), qPrintable(zones->currentText()));
             QVERIFY(zones->currentIndex() <= row);
