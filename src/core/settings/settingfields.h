@@ -39,59 +39,141 @@ struct SettingField {
     SettingId id;
     std::string_view name;     // how the tool and its JSON name the field: "videoQuality"
     std::string_view fileKey;  // the key of its line in the file; empty for the offset line
-    int fileLine;              // the line the writer puts it on, counting from 1
-    SettingType type;
+    int fileLine = 0;          // the line the writer puts it on, counting from 1
+    SettingType type = SettingType::Number;
     // The accepted values: a Number or ClockText in low..high (a Number without a range takes
     // any value), the offset's hours in low..high. A value outside is replaced by the default.
-    bool ranged;
-    std::int32_t low;
-    std::int32_t high;
-    std::int32_t defaultNumber;    // Number and Switch
-    std::string_view defaultText;  // Offset
+    bool ranged = true;
+    std::int32_t low = 0;
+    std::int32_t high = 0;
+    std::int32_t defaultNumber = 0;  // Number and Switch
+    std::string_view defaultText;    // Offset
     // ClockText: the default is the local clock's field (`clockMember` + `clockBias`), written
     // with "%*d" at `width`, so that March is " 3".
-    int std::tm::*clockMember;
-    int clockBias;
-    int width;
+    int std::tm::*clockMember = nullptr;
+    int clockBias = 0;
+    int width = 0;
     std::string_view description;
 };
 
-inline constexpr std::int32_t kAnyNumberLow = std::numeric_limits<std::int32_t>::min();
-inline constexpr std::int32_t kAnyNumberHigh = std::numeric_limits<std::int32_t>::max();
+// The offset's minutes, whatever its hours.
+inline constexpr std::int32_t kOffsetMinutesHigh = 59;
 
-// clang-format off
+// In SettingId order; the file's lines are numbered as the writer emits them.
 inline constexpr std::array<SettingField, 13> kSettingFields = {{
-    {SettingId::VideoQuality, "videoQuality", "Video Quality", 10, SettingType::Number,
-     true, 0, 3, 3, {}, nullptr, 0, 0, "video quality: 3 high, 2 middle, 1 low"},
-    {SettingId::FrameRate, "frameRate", "Frame Rate", 11, SettingType::Number,
-     false, kAnyNumberLow, kAnyNumberHigh, 3, {}, nullptr, 0, 0,
-     "frame rate: 3 high, 2 middle, 1 low"},
-    {SettingId::ShockSensitivity, "shockSensitivity", "Shock Sensitivity", 13, SettingType::Number,
-     true, 0, 10, 4, {}, nullptr, 0, 0, "shock sensitivity: 0 least, 10 most sensitive"},
-    {SettingId::SoundVolume, "soundVolume", "Sound Volume", 12, SettingType::Number,
-     true, 0, 10, 4, {}, nullptr, 0, 0, "speaker volume: 0 mute, 10 loudest"},
-    {SettingId::ParkingWatch, "parkingWatch", "Parking Watch", 14, SettingType::Number,
-     true, 0, 5, 2, {}, nullptr, 0, 0,
-     "parking watch: 0 none, 1 5 min, 2 10 min, 3 15 min, 4 20 min, 5 30 min"},
-    {SettingId::Year, "year", "Year", 21, SettingType::ClockText,
-     true, 1000, 3000, 0, {}, &std::tm::tm_year, 1900, 4, "clock year to give the recorder"},
-    {SettingId::Month, "month", "Month", 22, SettingType::ClockText,
-     true, 1, 12, 0, {}, &std::tm::tm_mon, 1, 2, "clock month"},
-    {SettingId::Day, "day", "Day", 23, SettingType::ClockText,
-     true, 1, 31, 0, {}, &std::tm::tm_mday, 0, 2, "clock day of the month"},
-    {SettingId::Hour, "hour", "Hour", 24, SettingType::ClockText,
-     true, 0, 23, 0, {}, &std::tm::tm_hour, 0, 2, "clock hour"},
-    {SettingId::Minute, "minute", "Minute", 25, SettingType::ClockText,
-     true, 0, 59, 0, {}, &std::tm::tm_min, 0, 2, "clock minute"},
-    {SettingId::Second, "second", "Sec", 26, SettingType::ClockText,
-     true, 0, 59, 0, {}, &std::tm::tm_sec, 0, 2, "clock second"},
-    {SettingId::VoiceRecord, "voiceRecord", "Voice Record", 15, SettingType::Switch,
-     true, 0, 1, 1, {}, nullptr, 0, 0, "record sound with the video"},
+    {.id = SettingId::VideoQuality,
+     .name = "videoQuality",
+     .fileKey = "Video Quality",
+     .fileLine = 10,
+     .high = 3,
+     .defaultNumber = 3,
+     .description = "video quality: 3 high, 2 middle, 1 low"},
+    {.id = SettingId::FrameRate,
+     .name = "frameRate",
+     .fileKey = "Frame Rate",
+     .fileLine = 11,
+     .ranged = false,
+     .low = std::numeric_limits<std::int32_t>::min(),
+     .high = std::numeric_limits<std::int32_t>::max(),
+     .defaultNumber = 3,
+     .description = "frame rate: 3 high, 2 middle, 1 low"},
+    {.id = SettingId::ShockSensitivity,
+     .name = "shockSensitivity",
+     .fileKey = "Shock Sensitivity",
+     .fileLine = 13,
+     .high = 10,
+     .defaultNumber = 4,
+     .description = "shock sensitivity: 0 least, 10 most sensitive"},
+    {.id = SettingId::SoundVolume,
+     .name = "soundVolume",
+     .fileKey = "Sound Volume",
+     .fileLine = 12,
+     .high = 10,
+     .defaultNumber = 4,
+     .description = "speaker volume: 0 mute, 10 loudest"},
+    {.id = SettingId::ParkingWatch,
+     .name = "parkingWatch",
+     .fileKey = "Parking Watch",
+     .fileLine = 14,
+     .high = 5,
+     .defaultNumber = 2,
+     .description = "parking watch: 0 none, 1 5 min, 2 10 min, 3 15 min, 4 20 min, 5 30 min"},
+    {.id = SettingId::Year,
+     .name = "year",
+     .fileKey = "Year",
+     .fileLine = 21,
+     .type = SettingType::ClockText,
+     .low = 1000,
+     .high = 3000,
+     .clockMember = &std::tm::tm_year,
+     .clockBias = 1900,
+     .width = 4,
+     .description = "clock year to give the recorder"},
+    {.id = SettingId::Month,
+     .name = "month",
+     .fileKey = "Month",
+     .fileLine = 22,
+     .type = SettingType::ClockText,
+     .low = 1,
+     .high = 12,
+     .clockMember = &std::tm::tm_mon,
+     .clockBias = 1,
+     .width = 2,
+     .description = "clock month"},
+    {.id = SettingId::Day,
+     .name = "day",
+     .fileKey = "Day",
+     .fileLine = 23,
+     .type = SettingType::ClockText,
+     .low = 1,
+     .high = 31,
+     .clockMember = &std::tm::tm_mday,
+     .width = 2,
+     .description = "clock day of the month"},
+    {.id = SettingId::Hour,
+     .name = "hour",
+     .fileKey = "Hour",
+     .fileLine = 24,
+     .type = SettingType::ClockText,
+     .high = 23,
+     .clockMember = &std::tm::tm_hour,
+     .width = 2,
+     .description = "clock hour"},
+    {.id = SettingId::Minute,
+     .name = "minute",
+     .fileKey = "Minute",
+     .fileLine = 25,
+     .type = SettingType::ClockText,
+     .high = 59,
+     .clockMember = &std::tm::tm_min,
+     .width = 2,
+     .description = "clock minute"},
+    {.id = SettingId::Second,
+     .name = "second",
+     .fileKey = "Sec",
+     .fileLine = 26,
+     .type = SettingType::ClockText,
+     .high = 59,
+     .clockMember = &std::tm::tm_sec,
+     .width = 2,
+     .description = "clock second"},
+    {.id = SettingId::VoiceRecord,
+     .name = "voiceRecord",
+     .fileKey = "Voice Record",
+     .fileLine = 15,
+     .type = SettingType::Switch,
+     .high = 1,
+     .defaultNumber = 1,
+     .description = "record sound with the video"},
     // Hours 0 (Greenwich) to 14 (Line Islands); the zone list reaches +13:00 (Nuku'alofa).
-    {SettingId::GmtOffset, "gmtOffset", {}, 18, SettingType::Offset,
-     true, 0, 14, 0, "+,09,00", nullptr, 0, 0, "time-zone offset from GMT"},
+    {.id = SettingId::GmtOffset,
+     .name = "gmtOffset",
+     .fileLine = 18,
+     .type = SettingType::Offset,
+     .high = 14,
+     .defaultText = "+,09,00",
+     .description = "time-zone offset from GMT"},
 }};
-// clang-format on
 
 inline constexpr std::size_t kSettingFieldCount = kSettingFields.size();
 
@@ -105,6 +187,3 @@ constexpr const SettingField& FieldOf(SettingId id) {
 
 // The field the tool calls `name`, or null.
 const SettingField* FindSettingField(std::string_view name);
-
-// The offset's minutes, whatever the hours.
-inline constexpr std::int32_t kOffsetMinutesHigh = 59;
