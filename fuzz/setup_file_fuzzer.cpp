@@ -66,9 +66,9 @@ void CheckClockText(std::string_view text, std::int32_t low, std::int32_t high) 
 void CheckRanges(const CTarsenSetupData& data) {
     Check(data.videoQuality() >= 0 && data.videoQuality() <= 3);
     Check(data.shockSensitivity() >= 0 &&
-          data.shockSensitivity() <= CTarsenSetupData::kMaxShockSensitivity);
-    Check(data.soundVolume() >= 0 && data.soundVolume() <= CTarsenSetupData::kMaxSoundVolume);
-    Check(data.parkingWatch() >= 0 && data.parkingWatch() <= CTarsenSetupData::kMaxParkingWatch);
+          data.shockSensitivity() <= FieldOf(SettingId::ShockSensitivity).high);
+    Check(data.soundVolume() >= 0 && data.soundVolume() <= FieldOf(SettingId::SoundVolume).high);
+    Check(data.parkingWatch() >= 0 && data.parkingWatch() <= FieldOf(SettingId::ParkingWatch).high);
     CheckClockText(data.year(), 1000, 3000);
     CheckClockText(data.month(), 1, 12);
     CheckClockText(data.day(), 1, 31);
@@ -79,7 +79,7 @@ void CheckRanges(const CTarsenSetupData& data) {
     Check(offset.size() == 7 && KeepsLineIntact(offset) && (offset[0] == '+' || offset[0] == '-'));
     const std::int32_t hours = CTarsenSetupData::ReadInteger(offset.substr(2, 2));
     const std::int32_t minutes = CTarsenSetupData::ReadInteger(offset.substr(5, 2));
-    Check(hours >= 1 && hours <= 12 && minutes >= 0 && minutes <= 59);
+    Check(hours >= 0 && hours <= 14 && minutes >= 0 && minutes <= 59);
 }
 
 // The written file has its 26 lines, and read back as a "^"-separated text it gives the same
@@ -119,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CTarsenSetupData loaded = Fresh();
     loaded.SetSettingFolder(folder);
     std::string error;
-    Check(loaded.LoadFromFolder(error) && error.empty());
+    Check(loaded.LoadFromFolder().has_value());
     CheckRanges(loaded);
     CheckRoundTrip(loaded);
     return 0;

@@ -1,4 +1,5 @@
 #include "commands.h"
+#include "core/settings/settingfields.h"
 #include "core/settings/tarsensetupdata.h"
 #include "jsonoutput.h"
 
@@ -13,41 +14,76 @@
 
 namespace {
 
-constexpr const char* kUsage = R"(Usage: korvane-tool settings DIR [--set FIELD=VALUE...]
-
-Reads the recorder's settings from the card rooted at DIR (DIR/setting/velmar_setup.new, else
-velmar_setup.old) and prints them as one JSON object: videoQuality, frameRate,
-shockSensitivity, soundVolume, parkingWatch (numbers), year, month, day, hour, minute, second
-(the texts as stored), voiceRecord (true or false) and gmtOffset ("S,HH,MM"). A card without a
-settings file shows the defaults, with the clock fields taken from the local clock.
-
---set FIELD=VALUE... changes the named fields (voiceRecord takes 0 or 1), writes
-DIR/setting/velmar_setup.new as the viewer's settings dialog does, and prints the saved
-settings. Each value must be exactly valid for its field: quality 0..3, sensitivity and volume
-0..10, parking 0..5 and the frame rate as whole numbers; year 1000..3000, month 1..12, day 1..31,
-hour 0..23, minute and second 0..59 as digits (a clock value may be padded with spaces to its
-width, as the card holds it: " 7"); offset "S,HH,MM" with hours 1..12. Any other value is refused
-with exit status 2, and the card is left as it was.
-)";
-
 constexpr const char* kCommand = "settings";
 
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// What a field takes, as the help and the refusals word it.
+std::string ValidValues(const SettingField& field) {
+    const std::string range = std::to_string(field.low) + ".." + std::to_string(field.high);
+    switch (field.type) {
+        case SettingType::Number:
+            return field.ranged ? "a whole number " + range : "a whole number";
+        case SettingType::Switch:
+            return "0 or 1";
+        case SettingType::ClockText:
+            return "digits " + range;
+        case SettingType::Offset:
+            return "an offset S,HH,MM (hours " + range + ", minutes 0.." +
+                   std::to_string(kOffsetMinutesHigh) + ")";
+    }
+    return {};
+}
+
+std::string MakeUsage() {
+    std::string usage = R"(Usage: korvane-tool settings DIR [--set FIELD=VALUE...]
+
+Reads the recorder's settings from the card rooted at DIR (DIR/setting/velmar_setup.new, else
+velmar_setup.old) and prints them as one JSON object with one member per field below: numbers
+as numbers, voiceRecord as true or false, the clock fields and the offset as the texts stored.
+A card without a settings file shows the defaults, with the clock fields taken from the local
+clock.
+
+--set FIELD=VALUE... changes the named fields, writes DIR/setting/velmar_setup.new as the
+viewer's settings dialog does, and prints the saved settings. Each value must be exactly valid
+for its field (a clock value may be padded with spaces to its width, as the card holds it:
+" 7"). Any other value is refused with exit status 2, and the card is left as it was.
+
+Fields:
+)";
+    for (const SettingField& field : kSettingFields) {
+        std::string line = "  " + std::string(field.name);
+        line.resize(20, ' ');
+        usage += line + std::string(field.description) + "\n" + std::string(20, ' ') +
+                 ValidValues(field) + "\n";
+    }
+    return usage;
+}
+
+const char* Usage() {
+    static const std::string usage = MakeUsage();
+    return usage.c_str();
+}
+
 void PrintSettings(const CTarsenSetupData& data) {
-    const JsonDocument document = {
-        {"videoQuality", data.videoQuality()},
-        {"frameRate", data.frameRate()},
-        {"shockSensitivity", data.shockSensitivity()},
-        {"soundVolume", data.soundVolume()},
-        {"parkingWatch", data.parkingWatch()},
-        {"year", data.year()},
-        {"month", data.month()},
-        {"day", data.day()},
-        {"hour", data.hour()},
-        {"minute", data.minute()},
-        {"second", data.second()},
-        {"voiceRecord", data.voiceRecord()},
-        {"gmtOffset", data.gmtOffset()},
-    };
+    JsonDocument document = JsonDocument::object();
+    for (const SettingField& field : kSettingFields) {
+        const std::string name(field.name);
+        switch (field.type) {
+            case SettingType::Number:
+                document[name] = data.Number(field.id);
+                break;
+            case SettingType::Switch:
+                document[name] = data.Number(field.id) == 1;
+                break;
+            case SettingType::ClockText:
+            case SettingType::Offset:
+                document[name] = data.Text(field.id);
+                break;
+        }
+    }
     std::fputs(FormatJson(document).c_str(), stdout);
 }
 
@@ -59,10 +95,6 @@ std::optional<std::int32_t> ParseInteger(const std::string& text) {
         return std::nullopt;
     }
     return value;
-}
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
 }
 
 // A clock value as the file holds it: digits, at most `width` characters, padded with leading
@@ -80,82 +112,43 @@ bool IsOffsetText(std::string_view text) {
            IsDigit(text[6]);
 }
 
-std::string Refusal(const std::string& field, const std::string& value, const char* valid) {
-    return field + " takes " + valid + ", not \"" + value + "\"";
+// Stores `value` in `field` when it is written exactly as the field takes it; the record's
+// setter then checks the range.
+bool ApplyExactly(CTarsenSetupData& data, const SettingField& field, const std::string& value) {
+    switch (field.type) {
+        case SettingType::Number: {
+            const std::optional<std::int32_t> parsed = ParseInteger(value);
+            return parsed && data.SetNumber(field.id, *parsed);
+        }
+        case SettingType::Switch:
+            return (value == "0" || value == "1") && data.SetNumber(field.id, value == "1");
+        case SettingType::ClockText:
+            return IsClockText(value, static_cast<std::size_t>(field.width)) &&
+                   data.SetText(field.id, value);
+        case SettingType::Offset:
+            return IsOffsetText(value) && data.SetText(field.id, value);
+    }
+    return false;
 }
 
-// Applies one FIELD=VALUE through the record's own setters. Returns an empty text when the
-// value was taken as it is, else the complaint: a value that is not exactly valid for its field
-// is refused rather than replaced, so that nothing the user did not ask for reaches the card.
+// Applies one FIELD=VALUE. Returns an empty text when the value was taken as it is, else the
+// complaint: a value that is not exactly valid for its field is refused rather than replaced,
+// so that nothing the user did not ask for reaches the card.
 std::string Apply(CTarsenSetupData& data, const std::string& assignment) {
     const std::size_t equals = assignment.find('=');
     if (equals == std::string::npos) {
         return "\"" + assignment + "\" is not FIELD=VALUE";
     }
-    const std::string field = assignment.substr(0, equals);
+    const std::string name = assignment.substr(0, equals);
     const std::string value = assignment.substr(equals + 1);
-
-    using TextSetter = bool (CTarsenSetupData::*)(std::string_view);
-    struct TextField {
-        const char* name;
-        TextSetter set;
-        std::size_t width;  // 0: the time-zone offset
-        const char* valid;
-    };
-    static constexpr TextField kTextFields[] = {
-        {"year", &CTarsenSetupData::SetYear, 4, "a year 1000..3000"},
-        {"month", &CTarsenSetupData::SetMonth, 2, "a month 1..12"},
-        {"day", &CTarsenSetupData::SetDay, 2, "a day 1..31"},
-        {"hour", &CTarsenSetupData::SetHour, 2, "an hour 0..23"},
-        {"minute", &CTarsenSetupData::SetMinute, 2, "a minute 0..59"},
-        {"second", &CTarsenSetupData::SetSecond, 2, "a second 0..59"},
-        {"gmtOffset", &CTarsenSetupData::SetGmtOffset, 0,
-         "an offset S,HH,MM (hours 1..12, minutes 0..59)"},
-    };
-    for (const TextField& text : kTextFields) {
-        if (field == text.name) {
-            const bool form =
-                text.width == 0 ? IsOffsetText(value) : IsClockText(value, text.width);
-            return form && (data.*text.set)(value) ? "" : Refusal(field, value, text.valid);
-        }
+    const SettingField* field = FindSettingField(name);
+    if (field == nullptr) {
+        return "unknown field \"" + name + "\"";
     }
-
-    if (field == "voiceRecord") {
-        if (value != "0" && value != "1") {
-            return Refusal(field, value, "0 or 1");
-        }
-        data.SetVoiceRecord(value == "1");
-        return {};
+    if (!ApplyExactly(data, *field, value)) {
+        return name + " takes " + ValidValues(*field) + ", not \"" + value + "\"";
     }
-
-    using NumberSetter = bool (CTarsenSetupData::*)(std::int32_t);
-    struct NumberField {
-        const char* name;
-        NumberSetter set;  // null: no range rule
-        const char* valid;
-    };
-    static constexpr NumberField kNumberFields[] = {
-        {"videoQuality", &CTarsenSetupData::SetVideoQuality, "a whole number 0..3"},
-        {"frameRate", nullptr, "a whole number"},
-        {"shockSensitivity", &CTarsenSetupData::SetShockSensitivity, "a whole number 0..10"},
-        {"soundVolume", &CTarsenSetupData::SetSoundVolume, "a whole number 0..10"},
-        {"parkingWatch", &CTarsenSetupData::SetParkingWatch, "a whole number 0..5"},
-    };
-    for (const NumberField& number : kNumberFields) {
-        if (field != number.name) {
-            continue;
-        }
-        const std::optional<std::int32_t> parsed = ParseInteger(value);
-        if (!parsed) {
-            return Refusal(field, value, number.valid);
-        }
-        if (number.set == nullptr) {
-            data.SetFrameRate(*parsed);
-            return {};
-        }
-        return (data.*number.set)(*parsed) ? "" : Refusal(field, value, number.valid);
-    }
-    return "unknown field \"" + field + "\"";
+    return {};
 }
 
 // The command line as CLI11 leaves it; the runner checks the values.
@@ -181,7 +174,7 @@ std::string CheckOptions(const SettingsOptions& options) {
 
 int RunSettingsCommand(const SettingsOptions& options) {
     if (const std::string complaint = CheckOptions(options); !complaint.empty()) {
-        return ReportFailure(kCommand, complaint, kUsage);
+        return ReportFailure(kCommand, complaint, Usage());
     }
     const std::string& folder = options.folders.front();
     const std::vector<std::string>& assignments = options.assignments;
@@ -193,18 +186,19 @@ int RunSettingsCommand(const SettingsOptions& options) {
 
     CTarsenSetupData data;
     data.SetSettingFolder(folder);
-    std::string error;
-    if (!data.LoadFromFolder(error)) {
-        return ReportFailure(kCommand, error);
+    if (const Expected<void> loaded = data.LoadFromFolder(); !loaded) {
+        return ReportFailure(kCommand, loaded.error().detail);
     }
     for (const std::string& assignment : assignments) {
         const std::string complaint = Apply(data, assignment);
         if (!complaint.empty()) {
-            return ReportFailure(kCommand, complaint, kUsage);
+            return ReportFailure(kCommand, complaint, Usage());
         }
     }
-    if (setting && !data.SaveToFile(error)) {
-        return ReportFailure(kCommand, error);
+    if (setting) {
+        if (const Expected<void> saved = data.SaveToFile(); !saved) {
+            return ReportFailure(kCommand, saved.error().detail);
+        }
     }
     PrintSettings(data);
     return 0;
@@ -217,5 +211,5 @@ CommandDefinition DefineSettingsCommand(CLI::App& command) {
     command.add_option("DIR", options->folders);
     // Every value after --set (up to the next option) is one FIELD=VALUE; --set may repeat.
     options->setOption = command.add_option("--set", options->assignments)->expected(0, -1);
-    return {kUsage, [options] { return RunSettingsCommand(*options); }};
+    return {Usage(), [options] { return RunSettingsCommand(*options); }};
 }

@@ -236,7 +236,11 @@ bool WriteSettings(const fs::path& card, std::chrono::local_seconds clock, std::
     cardClock.tm_sec = time.second;
     CTarsenSetupData settings([cardClock] { return cardClock; });
     settings.SetSettingFolder(card);
-    return settings.SaveToFile(error);
+    const Expected<void> saved = settings.SaveToFile();
+    if (!saved) {
+        error = saved.error().detail;
+    }
+    return saved.has_value();
 }
 
 struct ManifestLine {

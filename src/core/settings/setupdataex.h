@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/base/expected.h"
+
 #include <string>
 
 // A device settings record that can be written to the device's card. The settings dialog's
@@ -10,12 +12,8 @@ public:
 
     // Called before the record is shown for editing.
     virtual bool Prepare() { return true; }
-    // Writes the record to its file. On failure returns false and sets `error` to a text the
-    // caller can show.
-    virtual bool SaveToFile(std::string& error) {
-        error.clear();
-        return true;
-    }
+    // Writes the record to its file; the Error's detail names what failed.
+    virtual Expected<void> SaveToFile() { return {}; }
     // The complete text of the settings file, exactly as written.
     virtual std::string MakeFileText() const { return {}; }
 };

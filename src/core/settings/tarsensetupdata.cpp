@@ -5,6 +5,7 @@
 #include "core/platform/replacefile.h"
 
 #include <algorithm>
+#include <cassert>
 #include <climits>
 #include <cstdio>
 #include <system_error>
@@ -15,6 +16,28 @@ namespace {
 // A settings file is a few hundred bytes; anything far larger is not one and is not read
 // into memory.
 constexpr std::uintmax_t kMaxFileBytes = 1024 * 1024;
+
+constexpr std::size_t kFileLineCount = 26;
+// The header of the section whose one line is the time-zone offset, without a key.
+constexpr std::string_view kOffsetSection = "[GMT]";
+
+// Every field has a line of its own among the file's lines, and the table is in SettingId order.
+constexpr bool FieldLinesAreDistinct() {
+    for (std::size_t i = 0; i < kSettingFields.size(); ++i) {
+        const SettingField& field = kSettingFields[i];
+        if (IndexOf(field.id) != i || field.fileLine < 1 ||
+            field.fileLine > static_cast<int>(kFileLineCount)) {
+            return false;
+        }
+        for (std::size_t j = 0; j < i; ++j) {
+            if (kSettingFields[j].fileLine == field.fileLine) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+static_assert(FieldLinesAreDistinct());
 
 std::string Format(int value, int width) {
     char text[16];
@@ -97,13 +120,16 @@ std::tm SystemLocalTime() {
 
 CTarsenSetupData::CTarsenSetupData(LocalClock clock)
     : clock_(std::move(clock)), captureFolder_(DesktopFolder()) {
+    // The clock fields share one reading, so that a minute's turn cannot split them.
     const std::tm now = clock_();
-    year_ = Format(now.tm_year + 1900, 4);
-    month_ = Format(now.tm_mon + 1, 2);
-    day_ = Format(now.tm_mday, 2);
-    hour_ = Format(now.tm_hour, 2);
-    minute_ = Format(now.tm_min, 2);
-    second_ = Format(now.tm_sec, 2);
+    for (const SettingField& field : kSettingFields) {
+        if (field.type == SettingType::ClockText) {
+            texts_[IndexOf(field.id)] =
+                Format(now.*field.clockMember + field.clockBias, field.width);
+        } else {
+            StoreDefault(field);
+        }
+    }
     std::error_code error;
     settingFolder_ = std::filesystem::current_path(error) / kFolderName;
 }
@@ -113,10 +139,8 @@ bool CTarsenSetupData::Prepare() {
 }
 
 std::string CTarsenSetupData::MakeFileText() const {
-    const auto key = [](std::string_view name, const std::string& value) {
-        return std::string(name) + " = " + value + ";";
-    };
-    const std::string lines[] = {
+    // The fixed lines; the lines left empty here that a field names are its value lines.
+    std::array<std::string, kFileLineCount> lines = {
         "#setting Information",
         "#Video Quality 3 : High, 2 : Middle, 1 : Low",
         "#Frame Rate 3 : High, 2 : Middle, 1 : Low",
@@ -126,24 +150,14 @@ std::string CTarsenSetupData::MakeFileText() const {
         "#Voice Record = 0 : OFF, 1 : ON;",
         "",
         "[Setting]",
-        key("Video Quality", std::to_string(videoQuality_)),
-        key("Frame Rate", std::to_string(frameRate_)),
-        key("Sound Volume", std::to_string(soundVolume_)),
-        key("Shock Sensitivity", std::to_string(shockSensitivity_)),
-        key("Parking Watch", std::to_string(parkingWatch_)),
-        key("Voice Record", voiceRecord_ ? "1" : "0"),
-        "",
-        "[GMT]",
-        gmtOffset_ + ";",
-        "",
-        "[Time]",
-        key("Year", year_),
-        key("Month", month_),
-        key("Day", day_),
-        key("Hour", hour_),
-        key("Minute", minute_),
-        key("Sec", second_),
     };
+    lines[16] = std::string(kOffsetSection);
+    lines[19] = "[Time]";
+    for (const SettingField& field : kSettingFields) {
+        std::string& line = lines[static_cast<std::size_t>(field.fileLine - 1)];
+        line = field.fileKey.empty() ? "" : std::string(field.fileKey) + " = ";
+        line += FileValue(field.id) + ";";
+    }
     std::string text;
     for (const std::string& line : lines) {
         text += line;
@@ -152,21 +166,24 @@ std::string CTarsenSetupData::MakeFileText() const {
     return text;
 }
 
-bool CTarsenSetupData::SaveToFile(std::string& error) {
-    error.clear();
+Expected<void> CTarsenSetupData::SaveToFile() {
     std::error_code folderError;
     if (!std::filesystem::is_directory(settingFolder_, folderError)) {
         std::filesystem::create_directory(settingFolder_, folderError);
         if (folderError) {
-            error = "Cannot create " + settingFolder_.string() + ": " + folderError.message();
-            return false;
+            return Error{ErrorCode::WriteFailed,
+                         "Cannot create " + settingFolder_.string() + ": " + folderError.message()};
         }
     }
-    return ReplaceFileContents(settingFolder_ / kFileName, MakeFileText(), error);
+    std::string error;
+    if (!ReplaceFileContents(settingFolder_ / kFileName, MakeFileText(), error)) {
+        return Error{ErrorCode::WriteFailed, error};
+    }
+    return {};
 }
 
-bool CTarsenSetupData::LoadFromFolder(std::string& error) {
-    error.clear();
+Expected<void> CTarsenSetupData::LoadFromFolder() {
+    std::string error;
     std::string text;
     bool readable = ReadSettingFile(settingFolder_ / kFileName, text, error);
     if (text.empty()) {
@@ -179,7 +196,10 @@ bool CTarsenSetupData::LoadFromFolder(std::string& error) {
     if (!text.empty()) {
         ParseFileText(text);
     }
-    return readable;
+    if (!readable) {
+        return Error{ErrorCode::NotReadable, error};
+    }
+    return {};
 }
 
 void CTarsenSetupData::ParseFileText(std::string_view text) {
@@ -200,32 +220,13 @@ void CTarsenSetupData::ParseFileText(std::string_view text) {
                 value = line.substr(equals + 2, semicolon - equals - 2);
             }
         }
-        const std::int32_t number = ReadInteger(value);
-        if (key == "Video Quality") {
-            SetVideoQuality(number);
-        } else if (key == "Frame Rate") {
-            SetFrameRate(number);
-        } else if (key == "Sound Volume") {
-            SetSoundVolume(number);
-        } else if (key == "Voice Record") {
-            SetVoiceRecord(number == 1);
-        } else if (key == "Parking Watch") {
-            SetParkingWatch(number);
-        } else if (key == "Shock Sensitivity") {
-            SetShockSensitivity(number);
-        } else if (key == "Year") {
-            SetYear(value);
-        } else if (key == "Month") {
-            SetMonth(value);
-        } else if (key == "Day") {
-            SetDay(value);
-        } else if (key == "Hour") {
-            SetHour(value);
-        } else if (key == "Minute") {
-            SetMinute(value);
-        } else if (key == "Sec") {
-            SetSecond(value);
-        } else if (line == "[GMT]" && i + 1 < lines.size()) {
+        const auto keyed = std::find_if(kSettingFields.begin(), kSettingFields.end(),
+                                        [key](const SettingField& field) {
+                                            return !field.fileKey.empty() && field.fileKey == key;
+                                        });
+        if (keyed != kSettingFields.end()) {
+            ApplyFileValue(keyed->id, value);
+        } else if (line == kOffsetSection && i + 1 < lines.size()) {
             // The offset line is consumed whether or not it holds a usable value.
             const std::string_view offsetLine = lines[++i];
             const std::size_t end = offsetLine.find(';');
@@ -248,84 +249,89 @@ void CTarsenSetupData::SetCaptureFolder(const std::filesystem::path& path) {
     captureFolder_ = path;
 }
 
-bool CTarsenSetupData::SetGmtOffset(std::string_view text) {
-    const bool valid = text.size() == 7 && KeepsLineIntact(text) &&
-                       (text[0] == '+' || text[0] == '-') &&
-                       InRange(ReadInteger(text.substr(2, 2)), 1, 12) &&
-                       InRange(ReadInteger(text.substr(5, 2)), 0, 59);
-    gmtOffset_ = valid ? std::string(text) : std::string(kDefaultGmtOffset);
-    return valid;
-}
-
-bool CTarsenSetupData::SetClockField(std::string& field, std::string_view text, std::uint32_t low,
-                                     std::uint32_t high, int std::tm::*member, int bias,
-                                     int width) {
-    // An empty text would read as 0, a valid hour, and be written back as nothing at all.
-    if (KeepsLineIntact(text) && StartsNumber(text) && InRange(ReadInteger(text), low, high)) {
-        field = text;
+bool CTarsenSetupData::InFieldRange(const SettingField& field, std::int32_t value) {
+    if (!field.ranged) {
         return true;
     }
-    field = Format(clock_().*member + bias, width);
-    return false;
+    // The file's numbers are tested as unsigned: every negative number is out of range.
+    return InRange(value, static_cast<std::uint32_t>(field.low),
+                   static_cast<std::uint32_t>(field.high));
 }
 
-bool CTarsenSetupData::SetYear(std::string_view text) {
-    return SetClockField(year_, text, 1000, 3000, &std::tm::tm_year, 1900, 4);
+void CTarsenSetupData::StoreDefault(const SettingField& field) {
+    const std::size_t index = IndexOf(field.id);
+    switch (field.type) {
+        case SettingType::Number:
+        case SettingType::Switch:
+            numbers_[index] = field.defaultNumber;
+            break;
+        case SettingType::ClockText:
+            texts_[index] = Format(clock_().*field.clockMember + field.clockBias, field.width);
+            break;
+        case SettingType::Offset:
+            texts_[index] = field.defaultText;
+            break;
+    }
 }
 
-bool CTarsenSetupData::SetMonth(std::string_view text) {
-    return SetClockField(month_, text, 1, 12, &std::tm::tm_mon, 1, 2);
-}
-
-bool CTarsenSetupData::SetDay(std::string_view text) {
-    return SetClockField(day_, text, 1, 31, &std::tm::tm_mday, 0, 2);
-}
-
-bool CTarsenSetupData::SetHour(std::string_view text) {
-    return SetClockField(hour_, text, 0, 23, &std::tm::tm_hour, 0, 2);
-}
-
-bool CTarsenSetupData::SetMinute(std::string_view text) {
-    return SetClockField(minute_, text, 0, 59, &std::tm::tm_min, 0, 2);
-}
-
-bool CTarsenSetupData::SetSecond(std::string_view text) {
-    return SetClockField(second_, text, 0, 59, &std::tm::tm_sec, 0, 2);
-}
-
-namespace {
-
-bool StoreInRange(std::int32_t& field, std::int32_t value, std::int32_t high,
-                  std::int32_t fallback) {
-    const bool valid = InRange(value, 0, static_cast<std::uint32_t>(high));
-    field = valid ? value : fallback;
+bool CTarsenSetupData::SetNumber(SettingId id, std::int32_t value) {
+    const SettingField& field = FieldOf(id);
+    assert(field.type == SettingType::Number || field.type == SettingType::Switch);
+    const bool valid = InFieldRange(field, value);
+    if (field.type == SettingType::Switch) {
+        numbers_[IndexOf(id)] = value == 1 ? 1 : 0;
+    } else if (valid) {
+        numbers_[IndexOf(id)] = value;
+    } else {
+        StoreDefault(field);
+    }
     return valid;
 }
 
-}  // namespace
-
-bool CTarsenSetupData::SetVideoQuality(std::int32_t value) {
-    return StoreInRange(videoQuality_, value, 3, kDefaultVideoQuality);
+bool CTarsenSetupData::SetText(SettingId id, std::string_view text) {
+    const SettingField& field = FieldOf(id);
+    assert(field.type == SettingType::ClockText || field.type == SettingType::Offset);
+    bool valid = KeepsLineIntact(text);
+    if (field.type == SettingType::Offset) {
+        // Characters 2 and 5 separate the parts and are not examined.
+        valid = valid && text.size() == 7 && (text[0] == '+' || text[0] == '-') &&
+                InFieldRange(field, ReadInteger(text.substr(2, 2))) &&
+                InRange(ReadInteger(text.substr(5, 2)), 0, kOffsetMinutesHigh);
+    } else {
+        // An empty text would read as 0, a valid hour, and be written back as nothing at all.
+        valid = valid && StartsNumber(text) && InFieldRange(field, ReadInteger(text));
+    }
+    if (valid) {
+        texts_[IndexOf(id)] = text;
+    } else {
+        StoreDefault(field);
+    }
+    return valid;
 }
 
-void CTarsenSetupData::SetFrameRate(std::int32_t value) {
-    frameRate_ = value;
+std::string CTarsenSetupData::FileValue(SettingId id) const {
+    switch (FieldOf(id).type) {
+        case SettingType::Number:
+        case SettingType::Switch:
+            return std::to_string(Number(id));
+        case SettingType::ClockText:
+        case SettingType::Offset:
+            break;
+    }
+    return Text(id);
 }
 
-bool CTarsenSetupData::SetShockSensitivity(std::int32_t value) {
-    return StoreInRange(shockSensitivity_, value, kMaxShockSensitivity, kDefaultShockSensitivity);
-}
-
-bool CTarsenSetupData::SetSoundVolume(std::int32_t value) {
-    return StoreInRange(soundVolume_, value, kMaxSoundVolume, kDefaultSoundVolume);
-}
-
-bool CTarsenSetupData::SetParkingWatch(std::int32_t value) {
-    return StoreInRange(parkingWatch_, value, kMaxParkingWatch, kDefaultParkingWatch);
-}
-
-void CTarsenSetupData::SetVoiceRecord(bool value) {
-    voiceRecord_ = value;
+void CTarsenSetupData::ApplyFileValue(SettingId id, std::string_view value) {
+    switch (FieldOf(id).type) {
+        case SettingType::Number:
+        case SettingType::Switch:
+            SetNumber(id, ReadInteger(value));
+            return;
+        case SettingType::ClockText:
+        case SettingType::Offset:
+            SetText(id, value);
+            return;
+    }
 }
 
 std::int32_t CTarsenSetupData::ReadInteger(std::string_view text) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/settings/settingfields.h"
 #include "core/settings/setupdataex.h"
 
+#include <array>
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
@@ -24,16 +26,6 @@ public:
     static constexpr std::string_view kFileName = "velmar_setup.new";
     static constexpr std::string_view kFallbackFileName = "velmar_setup.old";  // read only
     static constexpr std::string_view kFolderName = "setting";
-    static constexpr std::string_view kDefaultGmtOffset = "+,09,00";
-
-    static constexpr std::int32_t kDefaultVideoQuality = 3;
-    static constexpr std::int32_t kDefaultFrameRate = 3;
-    static constexpr std::int32_t kDefaultShockSensitivity = 4;
-    static constexpr std::int32_t kDefaultSoundVolume = 4;
-    static constexpr std::int32_t kDefaultParkingWatch = 2;
-    static constexpr std::int32_t kMaxShockSensitivity = 10;
-    static constexpr std::int32_t kMaxSoundVolume = 10;
-    static constexpr std::int32_t kMaxParkingWatch = 5;
 
     // Defaults; the clock fields come from one reading of `clock`, which also supplies the
     // fallbacks of the clock setters later. The setting folder is "setting" below the working
@@ -46,13 +38,14 @@ public:
     // Writes the file text into "velmar_setup.new" in the setting folder, creating the folder
     // (one level) when it is missing. The text goes to a temporary file in the same folder that
     // then replaces the previous file, so a failed write leaves the previous settings intact;
-    // the file keeps its mode, and a link to it stays a link.
-    bool SaveToFile(std::string& error) override;
+    // the file keeps its mode, and a link to it stays a link. Fails with WriteFailed.
+    Expected<void> SaveToFile() override;
 
     // Reads "velmar_setup.new" from the setting folder, or "velmar_setup.old" when the first
-    // is missing or empty, and applies it. Missing files leave every field as it is. Returns
-    // false, with `error` set, when a file exists but cannot be read (it then counts as empty).
-    bool LoadFromFolder(std::string& error);
+    // is missing or empty, and applies it. Missing files leave every field as it is. Fails
+    // with NotReadable when a file exists but cannot be read; that file then counts as empty,
+    // and what could be read is applied all the same.
+    Expected<void> LoadFromFolder();
     // Applies the settings in a text whose lines are separated by "^". A key line without a
     // ";" (a file cut short inside it) changes nothing.
     void ParseFileText(std::string_view text);
@@ -62,40 +55,53 @@ public:
     void SetSettingFolder(const std::filesystem::path& path);
     void SetCaptureFolder(const std::filesystem::path& path);
 
-    // "S,HH,MM": sign "+" or "-", hours 1..12, minutes 0..59; otherwise "+,09,00".
-    bool SetGmtOffset(std::string_view text);
-    // Each keeps the text when it starts with a number that is in range (year 1000..3000, month
-    // 1..12, day 1..31, hour 0..23, minute and second 0..59); otherwise stores the clock's
-    // current value of that field.
-    bool SetYear(std::string_view text);
-    bool SetMonth(std::string_view text);
-    bool SetDay(std::string_view text);
-    bool SetHour(std::string_view text);
-    bool SetMinute(std::string_view text);
-    bool SetSecond(std::string_view text);
+    // Typed access by field (settingfields.h): Number() for the numbers and switches (a switch
+    // is 1 or 0), Text() for the clock texts and the offset.
+    std::int32_t Number(SettingId id) const { return numbers_[IndexOf(id)]; }
+    const std::string& Text(SettingId id) const { return texts_[IndexOf(id)]; }
+    // Store a value when it is valid for its field and return true; otherwise store the
+    // field's default (a clock field: the clock's current value) and return false. A switch is
+    // on for 1 only. Frame rate takes any number.
+    bool SetNumber(SettingId id, std::int32_t value);
+    // A clock text is kept as given when it starts with a number in its range; an offset is
+    // "S,HH,MM" with sign "+" or "-", hours 0..14 and minutes 0..59.
+    bool SetText(SettingId id, std::string_view text);
+    // The value as its line in the file holds it, after "= " ("%d", 1 or 0, or the text).
+    std::string FileValue(SettingId id) const;
+    // Applies a value text from the file: numbers are read as the file reads them
+    // (ReadInteger), texts go to SetText.
+    void ApplyFileValue(SettingId id, std::string_view value);
 
-    // Range rules: quality 0..3 (else 3), shock and volume 0..10 (else 4), parking 0..5 (else
-    // 2). The frame rate has no range test.
-    bool SetVideoQuality(std::int32_t value);
-    void SetFrameRate(std::int32_t value);
-    bool SetShockSensitivity(std::int32_t value);
-    bool SetSoundVolume(std::int32_t value);
-    bool SetParkingWatch(std::int32_t value);
-    void SetVoiceRecord(bool value);
+    bool SetGmtOffset(std::string_view text) { return SetText(SettingId::GmtOffset, text); }
+    bool SetYear(std::string_view text) { return SetText(SettingId::Year, text); }
+    bool SetMonth(std::string_view text) { return SetText(SettingId::Month, text); }
+    bool SetDay(std::string_view text) { return SetText(SettingId::Day, text); }
+    bool SetHour(std::string_view text) { return SetText(SettingId::Hour, text); }
+    bool SetMinute(std::string_view text) { return SetText(SettingId::Minute, text); }
+    bool SetSecond(std::string_view text) { return SetText(SettingId::Second, text); }
 
-    std::int32_t videoQuality() const { return videoQuality_; }
-    std::int32_t frameRate() const { return frameRate_; }
-    std::int32_t shockSensitivity() const { return shockSensitivity_; }
-    std::int32_t soundVolume() const { return soundVolume_; }
-    std::int32_t parkingWatch() const { return parkingWatch_; }
-    const std::string& year() const { return year_; }
-    const std::string& month() const { return month_; }
-    const std::string& day() const { return day_; }
-    const std::string& hour() const { return hour_; }
-    const std::string& minute() const { return minute_; }
-    const std::string& second() const { return second_; }
-    bool voiceRecord() const { return voiceRecord_; }
-    const std::string& gmtOffset() const { return gmtOffset_; }
+    bool SetVideoQuality(std::int32_t value) { return SetNumber(SettingId::VideoQuality, value); }
+    void SetFrameRate(std::int32_t value) { SetNumber(SettingId::FrameRate, value); }
+    bool SetShockSensitivity(std::int32_t value) {
+        return SetNumber(SettingId::ShockSensitivity, value);
+    }
+    bool SetSoundVolume(std::int32_t value) { return SetNumber(SettingId::SoundVolume, value); }
+    bool SetParkingWatch(std::int32_t value) { return SetNumber(SettingId::ParkingWatch, value); }
+    void SetVoiceRecord(bool value) { SetNumber(SettingId::VoiceRecord, value ? 1 : 0); }
+
+    std::int32_t videoQuality() const { return Number(SettingId::VideoQuality); }
+    std::int32_t frameRate() const { return Number(SettingId::FrameRate); }
+    std::int32_t shockSensitivity() const { return Number(SettingId::ShockSensitivity); }
+    std::int32_t soundVolume() const { return Number(SettingId::SoundVolume); }
+    std::int32_t parkingWatch() const { return Number(SettingId::ParkingWatch); }
+    const std::string& year() const { return Text(SettingId::Year); }
+    const std::string& month() const { return Text(SettingId::Month); }
+    const std::string& day() const { return Text(SettingId::Day); }
+    const std::string& hour() const { return Text(SettingId::Hour); }
+    const std::string& minute() const { return Text(SettingId::Minute); }
+    const std::string& second() const { return Text(SettingId::Second); }
+    bool voiceRecord() const { return Number(SettingId::VoiceRecord) == 1; }
+    const std::string& gmtOffset() const { return Text(SettingId::GmtOffset); }
     const std::filesystem::path& settingFolder() const { return settingFolder_; }
     const std::filesystem::path& captureFolder() const { return captureFolder_; }
     const LocalClock& clock() const { return clock_; }
@@ -104,25 +110,18 @@ public:
     // the digits that follow; 0 when the text does not start a number. Saturates at the
     // 32-bit limits.
     static std::int32_t ReadInteger(std::string_view text);
+    // Whether `value` lies in the field's range. Negative numbers count as out of range for a
+    // range that starts at 0 or above, however large they are.
+    static bool InFieldRange(const SettingField& field, std::int32_t value);
 
 private:
-    bool SetClockField(std::string& field, std::string_view text, std::uint32_t low,
-                       std::uint32_t high, int std::tm::*member, int bias, int width);
+    // The default of a field: its number, its text, or the clock's current value.
+    void StoreDefault(const SettingField& field);
 
     LocalClock clock_;
-    std::int32_t videoQuality_ = kDefaultVideoQuality;
-    std::int32_t frameRate_ = kDefaultFrameRate;
-    std::int32_t shockSensitivity_ = kDefaultShockSensitivity;
-    std::int32_t soundVolume_ = kDefaultSoundVolume;
-    std::int32_t parkingWatch_ = kDefaultParkingWatch;
-    std::string year_;
-    std::string month_;
-    std::string day_;
-    std::string hour_;
-    std::string minute_;
-    std::string second_;
-    bool voiceRecord_ = true;
-    std::string gmtOffset_{kDefaultGmtOffset};
+    // One slot per field, indexed by SettingId; a field uses the slot of its type.
+    std::array<std::int32_t, kSettingFieldCount> numbers_{};
+    std::array<std::string, kSettingFieldCount> texts_;
     std::filesystem::path settingFolder_;
     std::filesystem::path captureFolder_;
 };

@@ -97,6 +97,10 @@ constexpr std::array<std::string_view, TimeZoneTable::kRowCount> kNames = {
     "(GMT+12:00) Petropavlovsk-Kamchatsky",
 };
 
+// The zones at GMT itself carry no digits.
+constexpr std::string_view kZeroOffsetPrefix = "(GMT)";
+constexpr std::string_view kZeroOffset = "+,00,00";
+
 }  // namespace
 
 const std::array<std::string_view, TimeZoneTable::kRowCount>& TimeZoneTable::Names() {
@@ -104,6 +108,9 @@ const std::array<std::string_view, TimeZoneTable::kRowCount>& TimeZoneTable::Nam
 }
 
 std::optional<std::string> TimeZoneTable::OffsetOfName(std::string_view name) {
+    if (name.starts_with(kZeroOffsetPrefix)) {
+        return std::string(kZeroOffset);
+    }
     // "(GMT+05:45) ...": sign at index 4, hours at 5-6, minutes at 8-9, ")" at 10.
     if (name.size() < 11 || name[10] != ')') {
         return std::nullopt;
@@ -127,8 +134,8 @@ std::optional<std::size_t> TimeZoneTable::RowOfOffset(std::string_view offset) {
     key += ':';
     key += offset.substr(5, 2);
     key += ')';
-    if (key == "(GMT+00:00)") {
-        key = "(GMT)";
+    if (key == "(GMT+00:00)" || key == "(GMT-00:00)") {
+        key = kZeroOffsetPrefix;
     }
     for (std::size_t row = 0; row < kNames.size(); ++row) {
         if (kNames[row].find(key) != std::string_view::npos) {

@@ -18,14 +18,13 @@ bool CSetupController::RunSettings() {
     }
     options_ = dialog_->options();
     data_ = dialog_->resultData();
-    std::string error;
-    if (!data_.SaveToFile(error)) {
+    if (const Expected<void> saved = data_.SaveToFile(); !saved) {
         // The dialog has closed already; without this the user would believe the card is set.
         services_.prompt->Inform(
             dialog_->parentWidget(),
             QString::fromStdString(usertexts::Pick("The settings could not be saved on the card.",
                                                    "설정을 카드에 저장하지 못하였습니다.") +
-                                   "\n" + error));
+                                   "\n" + saved.error().detail));
         return false;
     }
     return true;

@@ -54,6 +54,14 @@ CTarsenOptionDlg::CTarsenOptionDlg(SetupServices services, QWidget* parent)
 void CTarsenOptionDlg::SetSetupData(const CTarsenSetupData& data) {
     currentData_ = data;
     resultData_ = data;
+    captureFolderChosen_ = false;
+}
+
+std::filesystem::path CTarsenOptionDlg::CaptureFolder() const {
+    if (captureFolderChosen_ || options_.saveDirectory.empty()) {
+        return currentData_.captureFolder();
+    }
+    return options_.saveDirectory;
 }
 
 void CTarsenOptionDlg::OnInitDialog() {
@@ -76,14 +84,15 @@ void CTarsenOptionDlg::OnCbnSelchangeDriveCombo(int) {
     if (drive == nullptr) {
         return;
     }
+    const std::filesystem::path captureFolder = CaptureFolder();
     currentData_ = CTarsenSetupData(services_.clock);
     currentData_.SetSettingFolder(ToPath(drive->rootPath));
-    std::string error;
-    const bool loaded = currentData_.LoadFromFolder(error);
+    currentData_.SetCaptureFolder(captureFolder);
+    const Expected<void> loaded = currentData_.LoadFromFolder();
     ShowValues();
     controls_.formatBtn->setEnabled(drive->removable);
     if (!loaded) {
-        services_.prompt->Inform(this, QString::fromStdString(error));
+        services_.prompt->Inform(this, QString::fromStdString(loaded.error().detail));
     }
 }
 
@@ -92,13 +101,10 @@ void CTarsenOptionDlg::OnCbnSelchangeGmtCombo(int index) {
     if (index < 0 || index >= static_cast<int>(names.size())) {
         return;
     }
+    // Every row names an offset the record takes. Should one ever not, the record is left with
+    // its previous or its default offset, and the list shows the zone of what will be written.
     const std::optional<std::string> offset = TimeZoneTable::OffsetOfName(names[index]);
-    if (offset) {
-        currentData_.SetGmtOffset(*offset);
-    }
-    // A zone the recorder cannot take (+13:00, or the zero-offset rows) leaves another offset
-    // stored; show the zone of that offset rather than the one that will not be written.
-    if (offset != currentData_.gmtOffset()) {
+    if (!offset || !currentData_.SetGmtOffset(*offset)) {
         ShowTimeZone();
     }
 }
@@ -147,6 +153,7 @@ void CTarsenOptionDlg::OnBnClickedSearchBtn() {
         return;
     }
     currentData_.SetCaptureFolder(ToPath(folder));
+    captureFolderChosen_ = true;
     controls_.folderEdit->setText(
         QString::fromStdString((ToPath(folder) / options_.captureDirectory).string()));
 }
@@ -155,6 +162,7 @@ void CTarsenOptionDlg::OnBnClickedDefaultBtn() {
     CTarsenSetupData defaults(services_.clock);
     defaults.SetSettingFolder(currentData_.settingFolder());
     currentData_ = std::move(defaults);
+    captureFolderChosen_ = true;
     ShowValues();
 }
 
@@ -164,15 +172,12 @@ void CTarsenOptionDlg::OnBnClickedSaveBtn() {
         return;
     }
     const TarsenOptionControls& c = controls_;
-    currentData_.SetYear(ToStd(c.yearCombo->currentText()));
-    currentData_.SetMonth(ToStd(c.monthCombo->currentText()));
-    currentData_.SetDay(ToStd(c.dayCombo->currentText()));
-    currentData_.SetHour(ToStd(c.hourCombo->currentText()));
-    currentData_.SetMinute(ToStd(c.minuteCombo->currentText()));
-    currentData_.SetSecond(ToStd(c.secondCombo->currentText()));
-    currentData_.SetShockSensitivity(c.shockSlider->value());
-    currentData_.SetSoundVolume(c.volumeSlider->value());
-    currentData_.SetParkingWatch(c.parkingSlider->value());
+    for (const TarsenOptionControls::ListField& list : TarsenOptionControls::kClockLists) {
+        currentData_.SetText(list.field, ToStd((c.*list.list)->currentText()));
+    }
+    for (const TarsenOptionControls::SliderField& slider : TarsenOptionControls::kSliderFields) {
+        currentData_.SetNumber(slider.field, (c.*slider.slider)->value());
+    }
     options_.saveDirectory = currentData_.captureFolder().string();
     resultData_ = currentData_;
     accept();
@@ -185,15 +190,12 @@ void CTarsenOptionDlg::ShowTimeZone() {
 
 void CTarsenOptionDlg::ShowValues() {
     const TarsenOptionControls& c = controls_;
-    c.shockSlider->setValue(currentData_.shockSensitivity());
-    c.volumeSlider->setValue(currentData_.soundVolume());
-    c.parkingSlider->setValue(currentData_.parkingWatch());
-    SelectNumber(c.yearCombo, currentData_.year(), TarsenOptionControls::kFirstYear);
-    SelectNumber(c.monthCombo, currentData_.month(), 1);
-    SelectNumber(c.dayCombo, currentData_.day(), 1);
-    SelectNumber(c.hourCombo, currentData_.hour(), 0);
-    SelectNumber(c.minuteCombo, currentData_.minute(), 0);
-    SelectNumber(c.secondCombo, currentData_.second(), 0);
+    for (const TarsenOptionControls::SliderField& slider : TarsenOptionControls::kSliderFields) {
+        (c.*slider.slider)->setValue(currentData_.Number(slider.field));
+    }
+    for (const TarsenOptionControls::ListField& list : TarsenOptionControls::kClockLists) {
+        SelectNumber(c.*list.list, currentData_.Text(list.field), list.first);
+    }
     c.folderEdit->setText(QString::fromStdString(
         (currentData_.captureFolder() / options_.captureDirectory).string()));
     MarkVoiceRecord(currentData_.voiceRecord());

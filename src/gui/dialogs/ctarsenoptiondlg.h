@@ -11,8 +11,10 @@
 // and changes its settings and the capture folder, may format the card, and saves.
 //
 // Nothing of the card is shown until a drive is chosen; choosing a drive (again) reloads its
-// settings and discards unsaved edits. Save hands the edited record back as resultData() and
-// the capture folder back as the options' saveDirectory; the caller writes the card.
+// settings and discards unsaved edits, but keeps the capture folder. That folder starts as the
+// options' saveDirectory and changes only through "Search" (or "Default", which shows the
+// desktop). Save hands the edited record back as resultData() and the capture folder back as
+// the options' saveDirectory; the caller writes the card.
 class CTarsenOptionDlg : public CSetupDlg {
     Q_OBJECT
 
@@ -37,6 +39,9 @@ private:
     void OnBnClickedDefaultBtn();
     void OnBnClickedSaveBtn();
 
+    // The capture folder to edit: the one chosen in this dialog ("Search" or "Default"), else
+    // the viewer's save folder.
+    std::filesystem::path CaptureFolder() const;
     // Puts currentData_ into the controls.
     void ShowValues();
     void ShowTimeZone();
@@ -48,4 +53,5 @@ private:
     std::vector<SetupDrive> drives_;  // in the order of the drive list
     CTarsenSetupData currentData_;
     CTarsenSetupData resultData_;
+    bool captureFolderChosen_ = false;  // "Search" or "Default" set currentData_'s folder
 };

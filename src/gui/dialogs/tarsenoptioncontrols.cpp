@@ -1,6 +1,5 @@
 #include "gui/dialogs/tarsenoptioncontrols.h"
 
-#include "core/settings/tarsensetupdata.h"
 #include "core/settings/timezonetable.h"
 #include "gui/base/named.h"
 #include "gui/base/uitext.h"
@@ -43,14 +42,16 @@ QComboBox* NumberList(int first, int last, int width, const char* name) {
     return combo;
 }
 
-QSlider* Slider(int maximum, int position, const char* name) {
+// A slider over the field's range, at the field's default.
+QSlider* Slider(SettingId id, const char* name) {
+    const SettingField& field = FieldOf(id);
     auto* slider = Named(new QSlider(Qt::Horizontal), name);
-    slider->setRange(0, maximum);
+    slider->setRange(field.low, field.high);
     slider->setTickPosition(QSlider::TicksBelow);
     slider->setTickInterval(1);
     slider->setSingleStep(1);
     slider->setPageStep(1);
-    slider->setValue(position);
+    slider->setValue(field.defaultNumber);
     slider->setMinimumWidth(220);
     return slider;
 }
@@ -179,13 +180,10 @@ QGroupBox* TimeGroup(TarsenOptionControls& c) {
     grid->addWidget(
         new QLabel(Pick("Set the current time of Korvane.", "Korvane의 시간을 설정합니다.")), 0, 0,
         1, 4);
-    c.yearCombo = NumberList(TarsenOptionControls::kFirstYear, TarsenOptionControls::kLastYear, 4,
-                             "yearCombo");
-    c.monthCombo = NumberList(1, 12, 2, "monthCombo");
-    c.dayCombo = NumberList(1, 31, 2, "dayCombo");
-    c.hourCombo = NumberList(0, 23, 2, "hourCombo");
-    c.minuteCombo = NumberList(0, 59, 2, "minuteCombo");
-    c.secondCombo = NumberList(0, 59, 2, "secondCombo");
+    for (const TarsenOptionControls::ListField& list : TarsenOptionControls::kClockLists) {
+        const SettingField& field = FieldOf(list.field);
+        c.*list.list = NumberList(list.first, list.last, field.width, list.objectName);
+    }
     grid->addWidget(new QLabel(Pick("Date", "날짜")), 1, 0);
     grid->addWidget(c.yearCombo, 1, 1);
     grid->addWidget(c.monthCombo, 1, 2);
@@ -229,18 +227,35 @@ QHBoxLayout* ButtonRow(TarsenOptionControls& c) {
 
 }  // namespace
 
+const std::array<TarsenOptionControls::SliderField, 3> TarsenOptionControls::kSliderFields = {{
+    {SettingId::ShockSensitivity, &TarsenOptionControls::shockSlider},
+    {SettingId::SoundVolume, &TarsenOptionControls::volumeSlider},
+    {SettingId::ParkingWatch, &TarsenOptionControls::parkingSlider},
+}};
+
+const std::array<TarsenOptionControls::ListField, 6> TarsenOptionControls::kClockLists = {{
+    {SettingId::Year, &TarsenOptionControls::yearCombo, kFirstYear, kLastYear, "yearCombo"},
+    {SettingId::Month, &TarsenOptionControls::monthCombo, FieldOf(SettingId::Month).low,
+     FieldOf(SettingId::Month).high, "monthCombo"},
+    {SettingId::Day, &TarsenOptionControls::dayCombo, FieldOf(SettingId::Day).low,
+     FieldOf(SettingId::Day).high, "dayCombo"},
+    {SettingId::Hour, &TarsenOptionControls::hourCombo, FieldOf(SettingId::Hour).low,
+     FieldOf(SettingId::Hour).high, "hourCombo"},
+    {SettingId::Minute, &TarsenOptionControls::minuteCombo, FieldOf(SettingId::Minute).low,
+     FieldOf(SettingId::Minute).high, "minuteCombo"},
+    {SettingId::Second, &TarsenOptionControls::secondCombo, FieldOf(SettingId::Second).low,
+     FieldOf(SettingId::Second).high, "secondCombo"},
+}};
+
 TarsenOptionControls TarsenOptionControls::Build(QDialog& dialog) {
     TarsenOptionControls c;
     dialog.setWindowTitle(Pick("Setting", "환경설정"));
     // Lists drop down below their field with a scroll bar, instead of covering the screen.
     dialog.setStyleSheet("QComboBox { combobox-popup: 0; }");
 
-    c.shockSlider = Slider(CTarsenSetupData::kMaxShockSensitivity,
-                           CTarsenSetupData::kDefaultShockSensitivity, "shockSlider");
-    c.volumeSlider = Slider(CTarsenSetupData::kMaxSoundVolume,
-                            CTarsenSetupData::kDefaultSoundVolume, "volumeSlider");
-    c.parkingSlider = Slider(CTarsenSetupData::kMaxParkingWatch,
-                             CTarsenSetupData::kDefaultParkingWatch, "parkingSlider");
+    c.shockSlider = Slider(SettingId::ShockSensitivity, "shockSlider");
+    c.volumeSlider = Slider(SettingId::SoundVolume, "volumeSlider");
+    c.parkingSlider = Slider(SettingId::ParkingWatch, "parkingSlider");
 
     auto* left = new QVBoxLayout;
     left->addWidget(VoiceGroup(c));

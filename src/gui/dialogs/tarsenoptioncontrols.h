@@ -1,5 +1,9 @@
 #pragma once
 
+#include "core/settings/settingfields.h"
+
+#include <array>
+
 class QComboBox;
 class QDialog;
 class QLineEdit;
@@ -36,6 +40,23 @@ struct TarsenOptionControls {
     // The drive list is left empty.
     static TarsenOptionControls Build(QDialog& dialog);
 
+    // The year list covers these years only; the other lists cover their field's whole range.
     static constexpr int kFirstYear = 2011;
     static constexpr int kLastYear = 2030;
+
+    // The recorder's fields that a slider shows: position = value.
+    struct SliderField {
+        SettingId field;
+        QSlider* TarsenOptionControls::*slider;
+    };
+    // The clock fields, each shown by a list of its numbers: entry = number - first.
+    struct ListField {
+        SettingId field;
+        QComboBox* TarsenOptionControls::*list;
+        int first;
+        int last;
+        const char* objectName;
+    };
+    static const std::array<SliderField, 3> kSliderFields;
+    static const std::array<ListField, 6> kClockLists;
 };

@@ -10,6 +10,8 @@
 #include <csignal>
 #include <cstring>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -74,6 +76,84 @@ TEST(TarsenSetupDataText, OutOfRangeValuesFromACardAreReplacedAndWrittenBack) {
     replace("Shock Sensitivity = 4;", "Shock Sensitivity = 10;");
     replace("Voice Record = 1;", "Voice Record = 0;");
     EXPECT_EQ(data.MakeFileText(), expected);
+}
+
+// The file text as the reader takes it: lines separated by "^".
+std::string AsReadText(std::string text) {
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n")) {
+        text.replace(at, 2, "^");
+    }
+    return text;
+}
+
+// The value texts a field accepts at the ends of its range, and one just outside it.
+struct FieldValues {
+    std::vector<std::string> accepted;
+    std::string outside;
+};
+
+FieldValues ValuesAtRangeEnds(const SettingField& field) {
+    const auto number = [](std::int64_t value) { return std::to_string(value); };
+    const auto offset = [](std::int32_t hours) {
+        return std::string(hours < 10 ? "+,0" : "+,") + std::to_string(hours) + ",59";
+    };
+    switch (field.type) {
+        case SettingType::Number:
+            if (!field.ranged) {
+                return {{number(field.low), number(field.high)}, ""};
+            }
+            return {{number(field.low), number(field.high)}, number(field.high + 1)};
+        case SettingType::Switch:
+            return {{"0", "1"}, "2"};
+        case SettingType::ClockText:
+            return {{number(field.low), number(field.high)}, number(field.high + 1)};
+        case SettingType::Offset:
+            return {{offset(field.low), offset(field.high)}, offset(field.high + 1)};
+    }
+    return {};
+}
+
+// A field's line (or, for the offset, its section header and line) in the reader's form.
+std::string LineOf(const SettingField& field, const std::string& value) {
+    return field.fileKey.empty() ? "[GMT]^" + value + ";"
+                                 : std::string(field.fileKey) + " = " + value + ";";
+}
+
+// Every field of the table goes through the writer and back through the reader: the ends of
+// its range come back as they were, and a value just outside gives the field's default.
+TEST(TarsenSetupDataFields, EveryFieldRoundTripsThroughTheFileAtItsRangeEnds) {
+    const CTarsenSetupData fresh = FixedRecord();
+    for (const SettingField& field : kSettingFields) {
+        SCOPED_TRACE(std::string(field.name));
+        const FieldValues values = ValuesAtRangeEnds(field);
+        for (const std::string& value : values.accepted) {
+            CTarsenSetupData written = FixedRecord();
+            written.ApplyFileValue(field.id, value);
+            const std::string text = AsReadText(written.MakeFileText());
+            EXPECT_NE(text.find("^" + LineOf(field, value) + "^"), std::string::npos) << text;
+            CTarsenSetupData read = FixedRecord();
+            read.ParseFileText(text);
+            EXPECT_EQ(read.FileValue(field.id), value);
+            EXPECT_EQ(read.MakeFileText(), written.MakeFileText());
+        }
+        if (!values.outside.empty()) {
+            CTarsenSetupData read = FixedRecord();
+            read.ApplyFileValue(field.id, values.accepted.back());
+            read.ParseFileText(LineOf(field, values.outside));
+            const bool isSwitch = field.type == SettingType::Switch;
+            EXPECT_EQ(read.FileValue(field.id), isSwitch ? "0" : fresh.FileValue(field.id));
+        }
+    }
+}
+
+TEST(TarsenSetupDataFields, NamesKeysAndLinesAreDistinct) {
+    for (const SettingField& field : kSettingFields) {
+        EXPECT_EQ(FindSettingField(field.name), &field);
+        EXPECT_EQ(&FieldOf(field.id), &field);
+        EXPECT_EQ(field.fileKey.empty(), field.type == SettingType::Offset) << field.name;
+    }
+    EXPECT_EQ(FindSettingField("VideoQuality"), nullptr);
+    EXPECT_EQ(FindSettingField(""), nullptr);
 }
 
 struct ParseCase {
@@ -152,7 +232,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"SecondsKeyIsSec", "Second = 30;^Sec = 59;", Second, "59"},
         ParseCase{"SecondOutOfRange", "Sec = 60;", Second, " 7"},
         ParseCase{"GmtNextLineIsTheOffset", "[GMT]^-,05,30;", Offset, "-,05,30"},
-        ParseCase{"GmtHoursAboveTwelve", "[GMT]^-,05,30;^[GMT]^+,13,00;", Offset, "+,09,00"},
+        ParseCase{"GmtZeroHours", "[GMT]^+,00,00;", Offset, "+,00,00"},
+        ParseCase{"GmtHoursAboveFourteen", "[GMT]^-,05,30;^[GMT]^+,15,00;", Offset, "+,09,00"},
         ParseCase{"GmtWithoutSemicolon", "[GMT]^-,05,30;^[GMT]^+,10,00", Offset, "-,05,30"},
         ParseCase{"GmtAsLastLine", "[GMT]^-,05,30;^[GMT]", Offset, "-,05,30"},
         // The line after "[GMT]" is consumed even when it looks like a key line.
@@ -179,7 +260,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(OffsetCase{"+,05,45", "+,05,45"}, OffsetCase{"-,12,59", "-,12,59"},
                       OffsetCase{"+,01,00", "+,01,00"},
                       OffsetCase{"-x03y30", "-x03y30"},  // separators unchecked
-                      OffsetCase{"+,00,00", "+,09,00"}, OffsetCase{"+,13,00", "+,09,00"},
+                      OffsetCase{"+,00,00", "+,00,00"}, OffsetCase{"+,13,00", "+,13,00"},
+                      OffsetCase{"-,14,00", "-,14,00"}, OffsetCase{"+,15,00", "+,09,00"},
                       OffsetCase{"+,09,60", "+,09,00"}, OffsetCase{"*,09,00", "+,09,00"},
                       OffsetCase{"+,9,00", "+,09,00"}, OffsetCase{"+,09,000", "+,09,00"},
                       OffsetCase{"+^05,30", "+,09,00"}));
@@ -255,8 +337,7 @@ TEST_F(TarsenSetupDataFiles, LoadsCrLfFileAndSplitsLinesAtCaret) {
                  "[Setting]\r\nSound Volume = 7;^Parking Watch = 5;\r\n\r\n[GMT]\r\n-,03,30;\r\n"
                  "[Time]\r\nMonth = 11;");  // last line without a line break
     CTarsenSetupData data = CardRecord();
-    std::string error;
-    EXPECT_TRUE(data.LoadFromFolder(error)) << error;
+    EXPECT_TRUE(data.LoadFromFolder());
     EXPECT_EQ(data.soundVolume(), 7);
     EXPECT_EQ(data.parkingWatch(), 5);
     EXPECT_EQ(data.gmtOffset(), "-,03,30");
@@ -271,10 +352,9 @@ TEST_F(TarsenSetupDataFiles, OldFileIsReadWhenNewIsMissingOrEmptyAndNeverWritten
             WriteSetting("velmar_setup.new", "");
         }
         CTarsenSetupData data = CardRecord();
-        std::string error;
-        EXPECT_TRUE(data.LoadFromFolder(error));
+        EXPECT_TRUE(data.LoadFromFolder());
         EXPECT_EQ(data.soundVolume(), 9);
-        ASSERT_TRUE(data.SaveToFile(error)) << error;
+        ASSERT_TRUE(data.SaveToFile());
         EXPECT_EQ(ReadFile(folder / "velmar_setup.old"), old);
         EXPECT_EQ(ReadFile(folder / "velmar_setup.new"), data.MakeFileText());
         std::filesystem::remove(folder / "velmar_setup.new");
@@ -284,19 +364,18 @@ TEST_F(TarsenSetupDataFiles, OldFileIsReadWhenNewIsMissingOrEmptyAndNeverWritten
 TEST_F(TarsenSetupDataFiles, MissingFilesKeepTheValues) {
     CTarsenSetupData data = CardRecord();
     data.SetSoundVolume(8);
-    std::string error;
-    EXPECT_TRUE(data.LoadFromFolder(error));
+    EXPECT_TRUE(data.LoadFromFolder());
     EXPECT_EQ(data.soundVolume(), 8);
-    EXPECT_EQ(error, "");
 }
 
 TEST_F(TarsenSetupDataFiles, UnreadableNewFileIsReportedAndOldIsUsed) {
     std::filesystem::create_directories(folder / "velmar_setup.new");
     WriteSetting("velmar_setup.old", "Sound Volume = 9;\r\n");
     CTarsenSetupData data = CardRecord();
-    std::string error;
-    EXPECT_FALSE(data.LoadFromFolder(error));
-    EXPECT_NE(error.find("velmar_setup.new"), std::string::npos) << error;
+    const Expected<void> loaded = data.LoadFromFolder();
+    ASSERT_FALSE(loaded);
+    EXPECT_EQ(loaded.error().code, ErrorCode::NotReadable);
+    EXPECT_NE(loaded.error().detail.find("velmar_setup.new"), std::string::npos);
     EXPECT_EQ(data.soundVolume(), 9);
 }
 
@@ -305,8 +384,7 @@ TEST_F(TarsenSetupDataFiles, SaveCreatesTheSettingFolderAndRoundTrips) {
     data.SetGmtOffset("+,05,45");
     data.SetMonth("07");
     data.SetVoiceRecord(false);
-    std::string error;
-    ASSERT_TRUE(data.SaveToFile(error)) << error;
+    ASSERT_TRUE(data.SaveToFile());
     const std::string written = ReadFile(folder / "velmar_setup.new");
     EXPECT_EQ(written, data.MakeFileText());
     EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 26);
@@ -315,7 +393,7 @@ TEST_F(TarsenSetupDataFiles, SaveCreatesTheSettingFolderAndRoundTrips) {
 
     CTarsenSetupData reloaded(SystemLocalTime);
     reloaded.SetSettingFolder(card.path());
-    ASSERT_TRUE(reloaded.LoadFromFolder(error));
+    ASSERT_TRUE(reloaded.LoadFromFolder());
     EXPECT_EQ(reloaded.MakeFileText(), written);
 }
 
@@ -337,8 +415,7 @@ TEST_F(TarsenSetupDataFiles, EveryPrefixOfAWrittenFileLoadsAsWholeLinesOnly) {
     written.SetHour("23");
     written.SetMinute("00");
     written.SetSecond("59");
-    std::string error;
-    ASSERT_TRUE(written.SaveToFile(error)) << error;
+    ASSERT_TRUE(written.SaveToFile());
     const std::string full = ReadFile(folder / "velmar_setup.new");
     const CTarsenSetupData defaults = FixedRecord();
 
@@ -365,7 +442,7 @@ TEST_F(TarsenSetupDataFiles, EveryPrefixOfAWrittenFileLoadsAsWholeLinesOnly) {
         const std::string prefix = full.substr(0, cut);
         WriteSetting("velmar_setup.new", prefix);
         CTarsenSetupData loaded = CardRecord();
-        ASSERT_TRUE(loaded.LoadFromFolder(error)) << error;
+        ASSERT_TRUE(loaded.LoadFromFolder());
         for (const auto& [line, field] : fields) {
             const std::size_t at = full.find(line);
             ASSERT_NE(at, std::string::npos) << line;
@@ -383,11 +460,10 @@ TEST_F(TarsenSetupDataFiles, SaveKeepsTheFilesModeAndALinkToIt) {
     std::filesystem::permissions(folder / "kept.new", std::filesystem::perms(0600));
     std::filesystem::create_symlink("kept.new", folder / "velmar_setup.new");
     CTarsenSetupData data = CardRecord();
-    std::string error;
-    ASSERT_TRUE(data.LoadFromFolder(error)) << error;
+    ASSERT_TRUE(data.LoadFromFolder());
     EXPECT_EQ(data.soundVolume(), 9);
     data.SetSoundVolume(3);
-    ASSERT_TRUE(data.SaveToFile(error)) << error;
+    ASSERT_TRUE(data.SaveToFile());
     EXPECT_TRUE(std::filesystem::is_symlink(folder / "velmar_setup.new"));
     EXPECT_EQ(ReadFile(folder / "kept.new"), data.MakeFileText());
     EXPECT_EQ(std::filesystem::status(folder / "kept.new").permissions(),
@@ -397,9 +473,10 @@ TEST_F(TarsenSetupDataFiles, SaveKeepsTheFilesModeAndALinkToIt) {
 TEST_F(TarsenSetupDataFiles, SaveReportsAFolderThatCannotBeCreated) {
     CTarsenSetupData data = FixedRecord();
     data.SetSettingFolder(card.path() / "no-such-card");
-    std::string error;
-    EXPECT_FALSE(data.SaveToFile(error));
-    EXPECT_NE(error.find("no-such-card"), std::string::npos) << error;
+    const Expected<void> saved = data.SaveToFile();
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error().code, ErrorCode::WriteFailed);
+    EXPECT_NE(saved.error().detail.find("no-such-card"), std::string::npos);
 }
 
 // The file-size limit makes the write itself fail part-way, which works even for root.
@@ -428,14 +505,13 @@ TEST_F(TarsenSetupDataFiles, FailedWriteLeavesThePreviousFileIntact) {
     const std::string previous = "Sound Volume = 9;\r\nParking Watch = 1;\r\n";
     WriteSetting("velmar_setup.new", previous);
     CTarsenSetupData data = CardRecord();
-    std::string error;
-    bool saved = true;
-    {
+    const Expected<void> saved = [&data] {
         FileSizeLimit limit(100);
-        saved = data.SaveToFile(error);
-    }
-    EXPECT_FALSE(saved);
-    EXPECT_NE(error.find("velmar_setup.new"), std::string::npos) << error;
+        return data.SaveToFile();
+    }();
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error().code, ErrorCode::WriteFailed);
+    EXPECT_NE(saved.error().detail.find("velmar_setup.new"), std::string::npos);
     EXPECT_EQ(ReadFile(folder / "velmar_setup.new"), previous);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1)
         << "the partial temporary file is removed";

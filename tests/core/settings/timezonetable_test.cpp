@@ -1,5 +1,7 @@
 #include "core/settings/timezonetable.h"
 
+#include "core/settings/tarsensetupdata.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -17,7 +19,8 @@ TEST(TimeZoneTable, HasTheRowsInOrder) {
 TEST(TimeZoneTable, NameToOffset) {
     EXPECT_EQ(TimeZoneTable::OffsetOfName("(GMT+05:45) Kathmandu"), "+,05,45");
     EXPECT_EQ(TimeZoneTable::OffsetOfName("(GMT-03:30) Newfoundland"), "-,03,30");
-    EXPECT_EQ(TimeZoneTable::OffsetOfName("(GMT) Monrovia, Reykjavik"), std::nullopt);
+    EXPECT_EQ(TimeZoneTable::OffsetOfName("(GMT) Monrovia, Reykjavik"), "+,00,00");
+    EXPECT_EQ(TimeZoneTable::OffsetOfName("(GMT"), std::nullopt);
     EXPECT_EQ(TimeZoneTable::OffsetOfName("(GMT+05:45"), std::nullopt);
 }
 
@@ -26,22 +29,27 @@ TEST(TimeZoneTable, OffsetToFirstRowOfThatOffset) {
     EXPECT_EQ(TimeZoneTable::RowOfOffset("+,05,45"), 48u);
     EXPECT_EQ(TimeZoneTable::RowOfOffset("-,03,00"), 19u);
     EXPECT_EQ(TimeZoneTable::RowOfOffset("+,00,00"), 25u);
+    EXPECT_EQ(TimeZoneTable::RowOfOffset("-,00,00"), 25u);
     EXPECT_EQ(TimeZoneTable::RowOfOffset("+,12,45"), std::nullopt);
     EXPECT_EQ(TimeZoneTable::RowOfOffset("+,9,00"), std::nullopt);
 }
 
-TEST(TimeZoneTable, EveryZoneWithDigitsMapsBackToARowOfTheSameOffset) {
+// Every zone's offset is one the settings record stores as it is, and it maps back to the
+// first row of that offset.
+TEST(TimeZoneTable, EveryZoneRoundTripsThroughTheRecord) {
     const auto& names = TimeZoneTable::Names();
     for (std::size_t row = 0; row < names.size(); ++row) {
+        SCOPED_TRACE(names[row]);
         const auto offset = TimeZoneTable::OffsetOfName(names[row]);
-        if (!offset) {
-            EXPECT_EQ(names[row].substr(0, 5), "(GMT)") << row;
-            continue;
-        }
-        const auto back = TimeZoneTable::RowOfOffset(*offset);
-        ASSERT_TRUE(back.has_value()) << names[row];
+        ASSERT_TRUE(offset.has_value());
+        CTarsenSetupData data;
+        EXPECT_TRUE(data.SetGmtOffset(*offset));
+        EXPECT_EQ(data.gmtOffset(), *offset);
+        const auto back = TimeZoneTable::RowOfOffset(data.gmtOffset());
+        ASSERT_TRUE(back.has_value());
         EXPECT_LE(*back, row);
-        EXPECT_EQ(names[*back].substr(0, 11), names[row].substr(0, 11));
+        const std::string_view zone = names[row].substr(0, names[row].find(')') + 1);
+        EXPECT_TRUE(names[*back].starts_with(zone)) << names[*back];
     }
 }
 

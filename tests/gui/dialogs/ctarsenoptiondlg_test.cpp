@@ -78,7 +78,6 @@ const QByteArray kCardFile =
 
 constexpr int kSeoulRow = 60;
 constexpr int kKathmanduRow = 48;
-constexpr int kNukualofaRow = 73;
 constexpr int kGreenwichRow = 25;
 
 }  // namespace
@@ -244,7 +243,9 @@ private slots:
         QCOMPARE(Find<QComboBox>(dialog, "gmtCombo")->currentText(),
                  QString("(GMT-03:30) Newfoundland"));
         QCOMPARE(DateTimeTexts(dialog), (QStringList{"2023", "11", "05", "23", "59", "00"}));
-        QCOMPARE(Find<QLineEdit>(dialog, "folderEdit")->text(), Desktop() + "/CAM_CAPTURE");
+        // The capture folder is the viewer's save folder until "Search" picks another.
+        QCOMPARE(Find<QLineEdit>(dialog, "folderEdit")->text(),
+                 QString::fromStdString(dialog.options().saveDirectory) + "/CAM_CAPTURE");
         QVERIFY(format->isEnabled());
         QVERIFY(prompt_->messages.isEmpty());
 
@@ -268,24 +269,32 @@ private slots:
         QCOMPARE(SliderValues(dialog), (QList<int>{4, 4, 2}));
     }
 
-    void zonesTheRecorderCannotTakeKeepTheStoredOffset() {
+    // Every row of the zone list: choosing it stores its offset (the "(GMT)" rows "+,00,00")
+    // and keeps it shown; written to the card and read back, the first row of that offset is
+    // shown and the offset is unchanged.
+    void everyZoneRoundTripsThroughTheCard() {
         CTarsenOptionDlg dialog(Services());
-        ChooseRow(Find<QComboBox>(dialog, "driveCombo"), 0);
+        auto* drives = Find<QComboBox>(dialog, "driveCombo");
         auto* zones = Find<QComboBox>(dialog, "gmtCombo");
+        ChooseRow(drives, 0);
+        for (int row = 0; row < zones->count(); ++row) {
+            const QString name = zones->itemText(row);
+            const QString zone = name.left(name.indexOf(')') + 1);  // "(GMT+05:45)" or "(GMT)"
+            const QString expected =
+                zone == "(GMT)" ? QString("+,00,00")
+                                : zone.mid(4, 1) + "," + zone.mid(5, 2) + "," + zone.mid(8, 2);
+            ChooseRow(zones, row);
+            QCOMPARE(zones->currentIndex(), row);
+            QCOMPARE(QString::fromStdString(dialog.currentData().gmtOffset()), expected);
 
-        ChooseRow(zones, kKathmanduRow);
-        QCOMPARE(dialog.currentData().gmtOffset(), std::string("+,05,45"));
-        // "(GMT)" rows carry no offset: the stored one stays, and so does its zone.
-        ChooseRow(zones, kGreenwichRow);
-        QCOMPARE(dialog.currentData().gmtOffset(), std::string("+,05,45"));
-        QCOMPARE(zones->currentIndex(), kKathmanduRow);
-        // +13:00 is outside the recorder's range and falls back to +09:00 (Seoul).
-        ChooseRow(zones, kNukualofaRow);
-        QCOMPARE(dialog.currentData().gmtOffset(), std::string("+,09,00"));
-        QCOMPARE(zones->currentIndex(), kSeoulRow);
-        // Another zone of the same offset as the first row of it stays as chosen.
-        ChooseRow(zones, kSeoulRow + 1);
-        QCOMPARE(zones->currentIndex(), kSeoulRow + 1);
+            CTarsenSetupData saved = dialog.currentData();
+            const Expected<void> written = saved.SaveToFile();
+            QVERIFY2(written, written ? "" : written.error().detail.c_str());
+            ChooseRow(drives, 0);
+            QVERIFY2(zones->currentText().startsWith(zone), qPrintable(zones->currentText()));
+            QVERIFY(zones->currentIndex() <= row);
+            QCOMPARE(QString::fromStdString(dialog.currentData().gmtOffset()), expected);
+        }
     }
 
     void saveWritesTheEditedValuesAndCaptureFolder() {
@@ -336,17 +345,43 @@ private slots:
         QVERIFY(!QTest::currentTestFailed());
     }
 
-    void nukualofaIsSavedAsSeoulOffset() {
+    void greenwichIsSavedAsZeroOffset() {
         CSetupController controller(nullptr, Services());
         const bool saved = Run(controller, [&](CTarsenOptionDlg& dialog) {
             ChooseRow(Find<QComboBox>(dialog, "driveCombo"), 0);
-            ChooseRow(Find<QComboBox>(dialog, "gmtCombo"), kNukualofaRow);
+            ChooseRow(Find<QComboBox>(dialog, "gmtCombo"), kGreenwichRow);
             Click(Find<QPushButton>(dialog, "saveBtn"));
         });
         QVERIFY(saved);
         // The card had no "setting" folder: Save creates it.
-        QVERIFY(ReadBytes(SettingFile()).contains("\r\n[GMT]\r\n+,09,00;\r\n"));
-        QCOMPARE(QString::fromStdString(controller.GetOptions().saveDirectory), Desktop());
+        QVERIFY(ReadBytes(SettingFile()).contains("\r\n[GMT]\r\n+,00,00;\r\n"));
+        QCOMPARE(controller.GetOptions().saveDirectory, ViewerOptions().saveDirectory);
+    }
+
+    // Save hands back the save folder the viewer had; only "Search" changes it, and a folder
+    // it picked stays when another drive is chosen.
+    void saveKeepsTheSaveFolderUnlessSearchPicksAnother() {
+        const QString kept = home_.path() + "/captures";
+        const auto controller = Controller(kept.toStdString());
+        QVERIFY(Run(*controller, [&](CTarsenOptionDlg& dialog) {
+            ChooseRow(Find<QComboBox>(dialog, "driveCombo"), 0);
+            QCOMPARE(Find<QLineEdit>(dialog, "folderEdit")->text(), kept + "/CAM_CAPTURE");
+            Click(Find<QPushButton>(dialog, "saveBtn"));
+        }));
+        QCOMPARE(QString::fromStdString(controller->GetOptions().saveDirectory), kept);
+
+        const QString picked = home_.path() + "/pictures";
+        prompt_->folderAnswer = picked;
+        const auto searched = Controller(kept.toStdString());
+        QVERIFY(Run(*searched, [&](CTarsenOptionDlg& dialog) {
+            auto* drives = Find<QComboBox>(dialog, "driveCombo");
+            ChooseRow(drives, 0);
+            Click(Find<QPushButton>(dialog, "searchBtn"));
+            ChooseRow(drives, 1);
+            QCOMPARE(Find<QLineEdit>(dialog, "folderEdit")->text(), picked + "/CAM_CAPTURE");
+            Click(Find<QPushButton>(dialog, "saveBtn"));
+        }));
+        QCOMPARE(QString::fromStdString(searched->GetOptions().saveDirectory), picked);
     }
 
     void defaultRestoresTheDefaultsWithoutReadingTheCard() {

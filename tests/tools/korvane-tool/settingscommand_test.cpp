@@ -1,10 +1,14 @@
 // Runs `korvane-tool settings` as a script would and checks its output and the card.
 
+#include "core/settings/timezonetable.h"
 #include "testsupport/setupfiles.h"
 #include "testsupport/tempdir.h"
 #include "toolrun.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
+#include <string>
 
 namespace {
 
@@ -77,7 +81,7 @@ TEST_F(SettingsCommand, InexactValuesAreRefusedAndWriteNothing) {
         {"shockSensitivity=-1", "shockSensitivity"},
         {"videoQuality=4", "videoQuality"},
         {"frameRate=3x", "frameRate"},
-        {"gmtOffset=+,13,00", "gmtOffset"},
+        {"gmtOffset=+,15,00", "gmtOffset"},
         {"gmtOffset=+.09.00", "gmtOffset"},
         {"gmtOffset=+,9,000", "gmtOffset"},
     };
@@ -89,6 +93,26 @@ TEST_F(SettingsCommand, InexactValuesAreRefusedAndWriteNothing) {
             << run.err;
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(ReadFile(setting / "velmar_setup.new"), kCardText);
+    }
+}
+
+// Every zone of the viewer's list, the "(GMT)" zones as +,00,00, is taken, written and read
+// back as it was given.
+TEST_F(SettingsCommand, EveryZoneOfTheListIsTakenAndReadBack) {
+    std::set<std::string> offsets;
+    for (const std::string_view name : TimeZoneTable::Names()) {
+        offsets.insert(TimeZoneTable::OffsetOfName(name).value_or("none"));
+    }
+    EXPECT_TRUE(offsets.contains("+,00,00"));
+    for (const std::string& offset : offsets) {
+        SCOPED_TRACE(offset);
+        const ToolRun set = Run("--set gmtOffset=" + offset);
+        EXPECT_EQ(set.status, 0) << set.err;
+        EXPECT_NE(ReadFile(setting / "velmar_setup.new").find("\r\n[GMT]\r\n" + offset + ";\r\n"),
+                  std::string::npos);
+        const ToolRun print = Run("");
+        EXPECT_NE(print.out.find("\"gmtOffset\": \"" + offset + "\""), std::string::npos)
+            << print.out;
     }
 }
 
