@@ -1,7 +1,7 @@
 #include "core/mp4/timerangeextractor.h"
 
 #include "core/base/utf8text.h"
-#include "core/mp4/bigendian.h"
+#include "core/mp4/boxes/bigendian.h"
 #include "core/mp4/mp4fileparser.h"
 #include "core/mp4/samplecopier.h"
 #include "core/mp4/sourcetrack.h"
