@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/mp4/boxes/chunkoffsets.h"
+#include "core/mp4/boxes/trackheader.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -56,21 +59,17 @@ inline Bytes FullBox(std::string_view type, std::uint32_t versionAndFlags, const
     return Box(type, Cat({U32(versionAndFlags), payload}));
 }
 
-// Track header, version 0: the duration lies at byte 28.
-inline Bytes Tkhd(std::uint32_t durationMs) {
-    return FullBox("tkhd", 7, Cat({U32(0), U32(0), U32(1), U32(0), U32(durationMs), Bytes(60)}));
+// Track header: version 0, or 1 when the duration needs 64 bits.
+inline Bytes Tkhd(std::uint64_t durationMs) {
+    TrackHeaderBox header;
+    header.flags = 7;
+    header.duration = durationMs;
+    return BoxBytes(header);
 }
 
 // Chunk offsets with their entry count.
 inline Bytes Stco(const std::vector<std::uint32_t>& offsets) {
-    Bytes payload = U32(static_cast<std::uint32_t>(offsets.size()));
-    payload.reserve(4 + 4 * offsets.size());
-    for (const std::uint32_t offset : offsets) {
-        for (int shift = 24; shift >= 0; shift -= 8) {
-            payload.push_back(static_cast<std::uint8_t>(offset >> shift));
-        }
-    }
-    return FullBox("stco", 0, payload);
+    return BoxBytes(ChunkOffsetBox{false, {offsets.begin(), offsets.end()}});
 }
 
 // A recording in the recorder's layout: ftyp, mdat (28 leading bytes, then every track's samples,
@@ -79,11 +78,11 @@ inline Bytes Stco(const std::vector<std::uint32_t>& offsets) {
 class RecordingBuilder {
 public:
     // Video tracks get a "vmhd", the metadata track an "nmhd" media header.
-    RecordingBuilder& VideoTrack(std::vector<Bytes> samples, std::uint32_t durationMs = 60000) {
+    RecordingBuilder& VideoTrack(std::vector<Bytes> samples, std::uint64_t durationMs = 60000) {
         tracks_.push_back({true, std::move(samples), durationMs, {}});
         return *this;
     }
-    RecordingBuilder& MetadataTrack(std::vector<Bytes> samples, std::uint32_t durationMs = 60000) {
+    RecordingBuilder& MetadataTrack(std::vector<Bytes> samples, std::uint64_t durationMs = 60000) {
         tracks_.push_back({false, std::move(samples), durationMs, {}});
         return *this;
     }
@@ -118,7 +117,7 @@ private:
     struct Track {
         bool video;
         std::vector<Bytes> samples;
-        std::uint32_t durationMs;
+        std::uint64_t durationMs;
         std::vector<std::uint32_t> extraOffsets;
     };
 
