@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
     seeds[2] = {"version-1-header", {.trackHeaderVersion = 1}};
     seeds[3] = {"two-samples-per-chunk", {.samplesPerChunk = 2}};
     seeds[4] = {"co64", {.co64 = true}};
-    seeds[5] = {"edit-list", {.editList = true}};
+    seeds[5] = {"edit-list", {.videoEdits = {{1000, 0, 1, 0}, {1000, 2000, 1, 0}}}};
     seeds[6] = {"box-after-sample-table", {.boxAfterSampleTable = true}};
     seeds[7] = {"sample-past-the-end", {.lastOffsetShift = 5000}};
     const std::filesystem::path folder = argv[1];
