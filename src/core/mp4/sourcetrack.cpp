@@ -7,6 +7,8 @@
 namespace {
 
 constexpr std::uint32_t kTimeScale = 1000;
+// Beyond any recording (about 35 years in milliseconds); keeps edit arithmetic from overflowing.
+constexpr std::uint64_t kMaxEditTime = std::uint64_t{1} << 40;
 
 Error Refused(std::string detail) {
     return Error{ErrorCode::Unsupported, std::move(detail)};
@@ -125,6 +127,11 @@ Expected<void> SourceTrack::ReadEditList(CFileParser& parser, const FileNode& ed
         return Refused(
             "the track's edit list cannot be carried into a cut: only one media "
             "edit at normal speed, after at most one empty edit, can be");
+    }
+    for (const EditListBox::Edit& edit : edits) {
+        if (edit.duration > kMaxEditTime || edit.mediaTime > std::int64_t{kMaxEditTime}) {
+            return Broken("the track's edit list reaches beyond any recording");
+        }
     }
     hasEdits_ = true;
     emptyEdit_ = emptyFirst ? edits[0].duration : 0;
@@ -275,10 +282,13 @@ std::uint64_t SourceTrack::ToMedia(std::int64_t at) const {
 }
 
 std::int64_t SourceTrack::ToPresentation(std::uint64_t at) const {
+    // Sample times of a hostile table can come near 2^64; no recording comes near 2^62.
+    const auto media =
+        static_cast<std::int64_t>(std::min<std::uint64_t>(at, std::uint64_t{1} << 62));
     if (!hasEdits_) {
-        return static_cast<std::int64_t>(at);
+        return media;
     }
-    return static_cast<std::int64_t>(at + emptyEdit_) - static_cast<std::int64_t>(editMedia_);
+    return media + static_cast<std::int64_t>(emptyEdit_) - static_cast<std::int64_t>(editMedia_);
 }
 
 std::optional<EditListBox> SourceTrack::CutEdits(SampleRange range, std::int64_t start) const {
@@ -307,7 +317,8 @@ Expected<ByteBuffer> SourceTrack::BuildTrack(SampleRange range,
     Cut cut{range, chunkOffsets, std::nullopt, SampleStart(range.End()) - SampleStart(range.first),
             0};
     cut.trackDuration = cut.mediaDuration;
-    if (hasEdits_) {
+    // A track the range keeps nothing of has nothing for an edit list to show.
+    if (hasEdits_ && range.count > 0) {
         cut.edits = CutEdits(range, start);
         if (!cut.edits) {
             return Refused("the range shows nothing of the track's edit list");

@@ -308,8 +308,9 @@ bool TimeRangeCut::BuildTracks() {
         offsets.clear();
         for (std::uint32_t s = track.range.first; s < track.range.End(); ++s) {
             const std::int64_t size = track.source.SampleSize(s);
-            if (track.source.SampleOffset(s) + static_cast<std::uint64_t>(size) >
-                static_cast<std::uint64_t>(parser_.FileSize())) {
+            const auto fileSize = static_cast<std::uint64_t>(parser_.FileSize());
+            if (track.source.SampleOffset(s) > fileSize ||
+                static_cast<std::uint64_t>(size) > fileSize - track.source.SampleOffset(s)) {
                 return Fail("track " + std::to_string(t + 1) + ": sample " + std::to_string(s + 1) +
                             " lies outside the file");
             }

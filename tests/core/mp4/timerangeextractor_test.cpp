@@ -272,6 +272,10 @@ TEST_F(CutFixtureTest, RefusesSourcesOutsideTheRecordersLayout) {
              o.videoEdits = {{0, -1, 1, 0}};
          }),
          "cannot be carried"},
+        {"edit beyond any recording", with([](auto& o) {
+             o.videoEdits = {{std::uint64_t{1} << 41, 0, 1, 0}};
+         }),
+         "beyond any recording"},
         {"no object descriptor", with([](auto& o) { o.objectDescriptor = false; }),
          "object descriptor"},
         {"sample past the end", with([](auto& o) { o.lastOffsetShift = 5000; }),
