@@ -1,6 +1,11 @@
 #pragma once
 
 #include "core/mp4/boxes/chunkoffsets.h"
+#include "core/mp4/boxes/mediaheader.h"
+#include "core/mp4/boxes/movieheader.h"
+#include "core/mp4/boxes/sampledescriptions.h"
+#include "core/mp4/boxes/sampletochunk.h"
+#include "core/mp4/boxes/timetosample.h"
 #include "core/mp4/boxes/trackheader.h"
 
 #include <cstdint>
@@ -133,15 +138,16 @@ private:
             offsets.insert(offsets.end(), track.extraOffsets.begin(), track.extraOffsets.end());
             traks = Cat({traks, Trak(track, offsets)});
         }
-        return Box("moov", {FullBox("mvhd", 0, Bytes(96)), traks});
+        return Box("moov", {BoxBytes(MovieHeaderBox{}), traks});
     }
 
     static Bytes Trak(const Track& track, const std::vector<std::uint32_t>& offsets) {
         const Bytes header = track.video ? FullBox("vmhd", 1, Bytes(8)) : FullBox("nmhd", 0, {});
-        const Bytes stbl = Box("stbl", {FullBox("stsd", 0, U32(0)), FullBox("stts", 0, U32(0)),
-                                        FullBox("stsc", 0, U32(0)), Stco(offsets)});
+        const Bytes stbl =
+            Box("stbl", {BoxBytes(SampleDescriptionBox{}), BoxBytes(TimeToSampleBox{}),
+                         BoxBytes(SampleToChunkBox{}), Stco(offsets)});
         const Bytes minf = Box("minf", {header, stbl});
-        const Bytes mdia = Box("mdia", {FullBox("mdhd", 0, Bytes(20)), minf});
+        const Bytes mdia = Box("mdia", {BoxBytes(MediaHeaderBox{}), minf});
         return Box("trak", {Tkhd(track.durationMs), mdia});
     }
 
