@@ -14,7 +14,9 @@ constexpr const char* kUsage =
 
 Saves the seconds START to END (both included) of the recording SRC as a new MP4 file DST,
 without re-encoding: every track is kept (both cameras and the GPS/G-sensor data), with the
-samples that start within the range. START and END are whole seconds from the recording's
+samples that start within the range. The copy starts at the key frame at or before START, so
+that its first frame decodes, and every track starts there with it; the line printed on success
+says where that is. START and END are whole seconds from the recording's
 start, either a number of seconds (75) or HH:MM:SS (00:01:15). DST must not exist yet; it
 appears only once it is complete. Recordings that do not follow the recorder's layout are
 refused, and nothing is written.
@@ -54,11 +56,16 @@ int RunCutCommand(const std::vector<std::string>& arguments) {
                                         arguments[start ? 2 : 1] + "\"");
     }
     std::string error;
-    if (!ExtractTimeRange(arguments[0], *start, *end, arguments[3], error)) {
+    SavedRange saved;
+    if (!ExtractTimeRange(arguments[0], *start, *end, arguments[3], error, &saved)) {
         return ReportFailure("cut", error);
     }
-    std::printf("Saved seconds %lld to %lld of %s as %s\n", static_cast<long long>(*start),
-                static_cast<long long>(*end), arguments[0].c_str(), arguments[3].c_str());
+    std::printf("Saved seconds %lld to %lld of %s as %s; the copy starts at %lld.%03lld s, ",
+                static_cast<long long>(*start), static_cast<long long>(*end), arguments[0].c_str(),
+                arguments[3].c_str(), static_cast<long long>(saved.startMs / 1000),
+                static_cast<long long>(saved.startMs % 1000));
+    std::printf("%s\n", saved.startMs == *start * 1000 ? "on the start second"
+                                                       : "at the key frame before it");
     return 0;
 }
 

@@ -24,6 +24,8 @@ struct CardOptions {
     bool extras = true;  // the one-off entries the viewer must skip
     // When the frames of a second start: its key frame on the second, or 1 ms before it.
     enum class FrameTimes { OnTheSecond, Early } frameTimes = FrameTimes::OnTheSecond;
+    int keyFrameSeconds = 1;    // seconds from one key frame to the next
+    bool delayedVideo = false;  // an edit list shows the video from 500 ms on
 };
 
 struct PlannedRecording {

@@ -1,6 +1,13 @@
 #include "encodedvideo.h"
 
 #include "childprocess.h"
+#include "core/mp4/boxes/chunkoffsets.h"
+#include "core/mp4/boxes/samplesizes.h"
+#include "core/mp4/boxes/sampletochunk.h"
+#include "core/mp4/boxes/syncsamples.h"
+#include "core/mp4/boxes/trackheader.h"
+#include "core/mp4/mp4fileparser.h"
+#include "core/mp4/nodebox.h"
 
 #include <algorithm>
 #include <fstream>
@@ -12,68 +19,23 @@ namespace {
 
 constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
-// A box found in a byte buffer: where its payload starts and ends.
-struct BoxRange {
-    std::size_t start = 0;    // offset of the header
-    std::size_t payload = 0;  // offset of the payload
-    std::size_t end = 0;      // one past the last byte
-};
-
-std::uint32_t ReadU32(const std::vector<std::uint8_t>& data, std::size_t offset) {
-    return static_cast<std::uint32_t>(data[offset]) << 24 | data[offset + 1] << 16 |
-           data[offset + 2] << 8 | data[offset + 3];
+// The first box of `type` below `node` (the outermost, depth first), or null.
+const FileNode* Below(MP4FileParser& parser, const FileNode& node, std::string_view type) {
+    const NodeList found = parser.FindNodesBelow(node, type);
+    return found.empty() ? nullptr : found.front();
 }
 
-// The first direct child of type `type` between `begin` and `end`. Sizes are checked against
-// the range so that a damaged file cannot lead outside the buffer.
-std::optional<BoxRange> FindChild(const std::vector<std::uint8_t>& data, std::size_t begin,
-                                  std::size_t end, std::string_view type) {
-    std::size_t position = begin;
-    while (end >= 8 && position <= end - 8) {
-        const std::uint32_t size = ReadU32(data, position);
-        if (size < 8 || size > end - position) {
-            return std::nullopt;
-        }
-        if (std::string_view(reinterpret_cast<const char*>(&data[position + 4]), 4) == type) {
-            return BoxRange{position, position + 8, position + size};
-        }
-        position += size;
+// The box at `node` read as a `Box` into `out`; false when there is none or it is refused.
+template <typename Box>
+bool ReadInto(MP4FileParser& parser, const FileNode* node, Box& out) {
+    if (!node) {
+        return false;
     }
-    return std::nullopt;
-}
-
-std::optional<BoxRange> FindPath(const std::vector<std::uint8_t>& data,
-                                 std::initializer_list<std::string_view> path) {
-    BoxRange range{0, 0, data.size()};
-    for (std::string_view type : path) {
-        const auto child = FindChild(data, range.payload, range.end, type);
-        if (!child) {
-            return std::nullopt;
-        }
-        range = *child;
+    Expected<Box> box = ReadNodeBox<Box>(parser, *node);
+    if (box) {
+        out = std::move(*box);
     }
-    return range;
-}
-
-// The 32-bit entries of a full box table: version and flags, the entry count, then
-// `fieldsPerEntry` words per entry after `skip` extra header words.
-std::optional<std::vector<std::uint32_t>> ReadTable(const std::vector<std::uint8_t>& data,
-                                                    const BoxRange& box, std::size_t skip,
-                                                    std::size_t fieldsPerEntry) {
-    const std::size_t countOffset = box.payload + 4 + 4 * skip;
-    if (countOffset + 4 > box.end) {
-        return std::nullopt;
-    }
-    const std::size_t count = ReadU32(data, countOffset);
-    const std::size_t words = count * fieldsPerEntry;
-    if (words > (box.end - countOffset - 4) / 4) {
-        return std::nullopt;
-    }
-    std::vector<std::uint32_t> table(words);
-    for (std::size_t i = 0; i < words; ++i) {
-        table[i] = ReadU32(data, countOffset + 4 + 4 * i);
-    }
-    return table;
+    return box.has_value();
 }
 
 std::string FilterGraph(const TestPattern& pattern) {
@@ -98,7 +60,7 @@ std::string FilterGraph(const TestPattern& pattern) {
 bool EncodedVideo::Encode(const TestPattern& pattern, const std::filesystem::path& workFolder,
                           std::string& error) {
     const std::filesystem::path output = workFolder / (pattern.source + ".mp4");
-    const std::string keyInterval = std::to_string(kFramesPerSecond);
+    const std::string keyInterval = std::to_string(KeyInterval(pattern.keyFrameSeconds));
     std::vector<std::string> command = {
         "ffmpeg", "-nostdin",     "-hide_banner", "-v",        "error",
         "-y",     "-f",           "lavfi",        "-i",        FilterGraph(pattern),
@@ -122,10 +84,11 @@ bool EncodedVideo::Encode(const TestPattern& pattern, const std::filesystem::pat
         error = "encoding " + pattern.source + ": " + error;
         return false;
     }
-    return Load(output, error);
+    return Load(output, pattern.keyFrameSeconds, error);
 }
 
-bool EncodedVideo::Load(const std::filesystem::path& path, std::string& error) {
+bool EncodedVideo::Load(const std::filesystem::path& path, int keyFrameSeconds,
+                        std::string& error) {
     std::ifstream in(path, std::ios::binary);
     file_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (!in.good() && !in.eof()) {
@@ -133,52 +96,47 @@ bool EncodedVideo::Load(const std::filesystem::path& path, std::string& error) {
         return false;
     }
     error = path.string() + ": not an MP4 file with one video track";
-    const auto track = FindPath(file_, {"moov", "trak"});
-    if (!track) {
+    MP4FileParser parser;
+    NodeList tracks;
+    if (parser.Open(path)) {
+        parser.FindNodes(tracks, "trak");
+    }
+    if (tracks.empty()) {
         return false;
     }
-    const auto tableOf = [&](std::string_view type) {
-        return FindPath(file_, {"moov", "trak", "mdia", "minf", "stbl", type});
-    };
-    const auto header = FindPath(file_, {"moov", "trak", "tkhd"});
-    const auto stsd = tableOf("stsd");
-    const auto stsz = tableOf("stsz");
-    const auto stsc = tableOf("stsc");
-    const auto stco = tableOf("stco");
-    const auto stss = tableOf("stss");
-    if (!header || !stsd || !stsz || !stsc || !stco || !stss) {
+    const FileNode& track = *tracks.front();
+    const FileNode* stbl = Below(parser, track, "stbl");
+    TrackHeaderBox header;
+    SampleSizeBox sizes;
+    SampleToChunkBox runs;
+    ChunkOffsetBox chunks;
+    SyncSampleBox syncs;
+    if (!stbl || !ReadInto(parser, Below(parser, track, "tkhd"), header) ||
+        !ReadInto(parser, Below(parser, *stbl, "stsz"), sizes) ||
+        !ReadInto(parser, Below(parser, *stbl, "stsc"), runs) ||
+        !ReadInto(parser, Below(parser, *stbl, "stco"), chunks) ||
+        !ReadInto(parser, Below(parser, *stbl, "stss"), syncs) || runs.runs.empty()) {
         return false;
     }
-    // Width and height close the track header; version 1 has 12 more bytes of times before.
-    const std::size_t sizeOffset = header->payload + (file_[header->payload] == 1 ? 88 : 76);
-    if (sizeOffset + 8 > header->end) {
+    const FileNode* stsd = Below(parser, *stbl, "stsd");
+    if (!stsd || stsd->End() > std::int64_t(file_.size())) {
         return false;
     }
-    width_ = static_cast<int>(ReadU32(file_, sizeOffset) >> 16);
-    height_ = static_cast<int>(ReadU32(file_, sizeOffset + 4) >> 16);
-    sampleDescription_ = {static_cast<std::uint32_t>(stsd->start),
-                          static_cast<std::uint32_t>(stsd->end - stsd->start)};
-
-    // stsz: version and flags, a constant size (0 here), the count, the sizes.
-    const auto sizes = ReadTable(file_, *stsz, 1, 1);
-    const auto runs = ReadTable(file_, *stsc, 0, 3);
-    const auto chunks = ReadTable(file_, *stco, 0, 1);
-    const auto syncs = ReadTable(file_, *stss, 0, 1);
-    if (!sizes || !runs || !chunks || !syncs || runs->empty() ||
-        ReadU32(file_, stsz->payload + 4) != 0) {
-        return false;
-    }
+    width_ = static_cast<int>(header.width >> 16);
+    height_ = static_cast<int>(header.height >> 16);
+    sampleDescription_ = {static_cast<std::uint32_t>(stsd->offset),
+                          static_cast<std::uint32_t>(stsd->size)};
 
     samples_.clear();
     std::size_t run = 0;
-    for (std::size_t chunk = 0; chunk < chunks->size(); ++chunk) {
-        while (run + 1 < runs->size() / 3 && (*runs)[3 * (run + 1)] <= chunk + 1) {
+    for (std::size_t chunk = 0; chunk < chunks.offsets.size(); ++chunk) {
+        while (run + 1 < runs.runs.size() && runs.runs[run + 1].firstChunk <= chunk + 1) {
             ++run;
         }
-        std::size_t offset = (*chunks)[chunk];
-        for (std::uint32_t k = 0; k < (*runs)[3 * run + 1] && samples_.size() < sizes->size();
-             ++k) {
-            const std::uint32_t size = (*sizes)[samples_.size()];
+        std::uint64_t offset = chunks.offsets[chunk];
+        for (std::uint32_t k = 0;
+             k < runs.runs[run].samplesPerChunk && samples_.size() < sizes.sampleCount; ++k) {
+            const std::uint32_t size = sizes.Size(static_cast<std::uint32_t>(samples_.size()));
             if (size > file_.size() || offset > file_.size() - size) {
                 return false;
             }
@@ -186,18 +144,19 @@ bool EncodedVideo::Load(const std::filesystem::path& path, std::string& error) {
             offset += size;
         }
     }
-    if (samples_.size() != sizes->size()) {
+    if (samples_.size() != sizes.sampleCount) {
         return false;
     }
-    // The recorder's layout needs a sync sample exactly every kFramesPerSecond samples.
-    for (std::size_t i = 0; i < syncs->size(); ++i) {
-        if ((*syncs)[i] != i * kFramesPerSecond + 1) {
-            error = path.string() + ": sync samples are not every " +
-                    std::to_string(kFramesPerSecond) + " frames";
+    // The recorder's layout needs a sync sample exactly every keyInterval samples.
+    const std::size_t keyInterval = KeyInterval(keyFrameSeconds);
+    for (std::size_t i = 0; i < syncs.samples.size(); ++i) {
+        if (syncs.samples[i] != i * keyInterval + 1) {
+            error = path.string() + ": sync samples are not every " + std::to_string(keyInterval) +
+                    " frames";
             return false;
         }
     }
-    if (syncs->size() != (samples_.size() + kFramesPerSecond - 1) / kFramesPerSecond) {
+    if (syncs.samples.size() != (samples_.size() + keyInterval - 1) / keyInterval) {
         error = path.string() + ": too few sync samples";
         return false;
     }

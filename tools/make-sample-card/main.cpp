@@ -13,6 +13,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,6 +48,9 @@ Options:
                         rounded, each second's key frame exactly on the second; early: frame
                         k ends at k x 1000 / 30 ms rounded up, less 1 ms, so each key frame
                         starts 1 ms before its second (9,999 ms for second 10)
+  --key-frames S        seconds from one key frame to the next (default 1, at most 10)
+  --edit-list KIND      none (default); delayed: each video track has an edit list that shows
+                        nothing for 500 ms, then the whole track
   --manifest FILE       list every entry written, one per line, tab-separated: kind, path
                         below CARD_FOLDER, channels, layout, start time, seconds
   --help                show this text
@@ -145,6 +149,13 @@ bool ParseArguments(int argc, char** argv, Arguments& arguments, std::string& er
             using FrameTimes = CardOptions::FrameTimes;
             valid = value == "on-second" || value == "early";
             card.frameTimes = value == "early" ? FrameTimes::Early : FrameTimes::OnTheSecond;
+        } else if (name == "--key-frames") {
+            const auto seconds = ParseNumber(value, 1, 10);
+            valid = seconds.has_value();
+            card.keyFrameSeconds = static_cast<int>(seconds.value_or(1));
+        } else if (name == "--edit-list") {
+            valid = value == "none" || value == "delayed";
+            card.delayedVideo = value == "delayed";
         } else if (name == "--manifest") {
             arguments.manifest = fs::path(value);
         } else {
@@ -190,7 +201,12 @@ struct CardSources {
     EncodedVideo front;
     EncodedVideo rear;
     std::vector<std::uint32_t> frameDurations;  // milliseconds, for the longest recording
+    std::uint32_t syncInterval = EncodedVideo::kFramesPerSecond;
+    bool delayedVideo = false;
 };
+
+// How long the edit list of a delayed video track shows nothing.
+constexpr std::uint32_t kVideoDelayMs = 500;
 
 bool WriteOne(const PlannedRecording& planned, const CardSources& sources, const Drive& drive,
               const fs::path& path, std::string& error) {
@@ -207,12 +223,17 @@ bool WriteOne(const PlannedRecording& planned, const CardSources& sources, const
         track.sampleDescription = video->SampleDescription();
         track.width = video->width();
         track.height = video->height();
-        track.syncInterval = EncodedVideo::kFramesPerSecond;
+        track.syncInterval = sources.syncInterval;
         for (std::size_t i = 0; i < frames; ++i) {
             track.samples.push_back(video->Sample(i));
         }
         track.durations.assign(sources.frameDurations.begin(),
                                sources.frameDurations.begin() + static_cast<long>(frames));
+        if (sources.delayedVideo) {
+            const std::uint64_t shown =
+                std::accumulate(track.durations.begin(), track.durations.end(), std::uint64_t{0});
+            track.edits = {{kVideoDelayMs, -1, 1, 0}, {shown, 0, 1, 0}};
+        }
     }
     RecordingTrack& meta = tracks.emplace_back();
     meta.kind = RecordingTrack::Kind::Metadata;
@@ -335,8 +356,12 @@ int main(int argc, char** argv) {
         return Fail("cannot create a temporary folder");
     }
     CardSources sources;
-    const TestPattern front{"testsrc2",     "CH1 FRONT",        options.width,
-                            options.height, options.maxSeconds, options.bitrateKbps};
+    sources.syncInterval =
+        static_cast<std::uint32_t>(EncodedVideo::KeyInterval(options.keyFrameSeconds));
+    sources.delayedVideo = options.delayedVideo;
+    const TestPattern front{
+        "testsrc2",         "CH1 FRONT",         options.width,          options.height,
+        options.maxSeconds, options.bitrateKbps, options.keyFrameSeconds};
     TestPattern rear = front;
     rear.source = "smptebars";
     rear.label = "CH2 REAR";

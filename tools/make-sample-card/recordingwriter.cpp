@@ -1,6 +1,17 @@
 #include "recordingwriter.h"
 
-#include "boxwriter.h"
+#include "core/mp4/boxes/boxwriter.h"
+#include "core/mp4/boxes/chunkoffsets.h"
+#include "core/mp4/boxes/editlist.h"
+#include "core/mp4/boxes/filetype.h"
+#include "core/mp4/boxes/handler.h"
+#include "core/mp4/boxes/mediaheader.h"
+#include "core/mp4/boxes/movieheader.h"
+#include "core/mp4/boxes/samplesizes.h"
+#include "core/mp4/boxes/sampletochunk.h"
+#include "core/mp4/boxes/syncsamples.h"
+#include "core/mp4/boxes/timetosample.h"
+#include "core/mp4/boxes/trackheader.h"
 
 #include <algorithm>
 #include <fstream>
@@ -10,7 +21,6 @@ namespace {
 
 constexpr std::uint32_t kTimeScale = 1000;
 constexpr std::int64_t kSecondsFrom1904To1970 = 2082844800;
-constexpr std::uint16_t kLanguageUndetermined = 0x55C4;
 
 struct Placement {
     std::uint64_t end;  // when the sample ends, in milliseconds
@@ -22,53 +32,45 @@ std::uint32_t TrackDuration(const RecordingTrack& track) {
     return std::accumulate(track.durations.begin(), track.durations.end(), std::uint32_t{0});
 }
 
-// How the movie and media headers (version 0) start: creation and modification time, time
-// scale, duration.
-void WriteHeaderTimes(BoxWriter& out, std::uint32_t created, std::uint32_t duration) {
-    out.U32(created);
-    out.U32(created);
-    out.U32(kTimeScale);
-    out.U32(duration);
+// The track's length on the movie's timeline: that of its edits when it has any.
+std::uint64_t ShownDuration(const RecordingTrack& track) {
+    std::uint64_t shown = 0;
+    for (const EditListBox::Edit& edit : track.edits) {
+        shown += edit.duration;
+    }
+    return track.edits.empty() ? TrackDuration(track) : shown;
 }
 
-void WriteTimeToSample(BoxWriter& out, const RecordingTrack& track) {
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> runs;  // count, delta
-    for (std::uint32_t delta : track.durations) {
-        if (!runs.empty() && runs.back().second == delta) {
-            ++runs.back().first;
+TimeToSampleBox TimeToSample(const RecordingTrack& track) {
+    TimeToSampleBox box;
+    for (const std::uint32_t delta : track.durations) {
+        if (!box.runs.empty() && box.runs.back().delta == delta) {
+            ++box.runs.back().count;
         } else {
-            runs.emplace_back(1, delta);
+            box.runs.push_back({1, delta});
         }
     }
-    auto box = out.FullBox("stts", 0, 0);
-    out.U32(static_cast<std::uint32_t>(runs.size()));
-    for (const auto& [count, delta] : runs) {
-        out.U32(count);
-        out.U32(delta);
-    }
+    return box;
 }
 
-void WriteSyncSamples(BoxWriter& out, const RecordingTrack& track) {
-    const auto count = static_cast<std::uint32_t>(track.samples.size());
-    auto box = out.FullBox("stss", 0, 0);
-    out.U32((count + track.syncInterval - 1) / track.syncInterval);
-    for (std::uint32_t sample = 1; sample <= count; sample += track.syncInterval) {
-        out.U32(sample);
+SyncSampleBox SyncSamples(const RecordingTrack& track) {
+    SyncSampleBox box;
+    for (std::uint32_t sample = 1; sample <= track.samples.size(); sample += track.syncInterval) {
+        box.samples.push_back(sample);
     }
+    return box;
 }
 
-void WriteSampleSizes(BoxWriter& out, const RecordingTrack& track) {
-    auto box = out.FullBox("stsz", 0, 0);
+SampleSizeBox SampleSizes(const RecordingTrack& track) {
+    SampleSizeBox box{0, static_cast<std::uint32_t>(track.samples.size()), {}};
     if (track.constantSize && !track.samples.empty()) {
-        out.U32(static_cast<std::uint32_t>(track.samples.front().size()));
-        out.U32(static_cast<std::uint32_t>(track.samples.size()));
-        return;
+        box.constantSize = static_cast<std::uint32_t>(track.samples.front().size());
+        return box;
     }
-    out.U32(0);
-    out.U32(static_cast<std::uint32_t>(track.samples.size()));
     for (const auto& sample : track.samples) {
-        out.U32(static_cast<std::uint32_t>(sample.size()));
+        box.sizes.push_back(static_cast<std::uint32_t>(sample.size()));
     }
+    return box;
 }
 
 void WriteMetadataDescription(BoxWriter& out) {
@@ -82,67 +84,45 @@ void WriteMetadataDescription(BoxWriter& out) {
 }
 
 void WriteSampleTable(BoxWriter& out, const RecordingTrack& track,
-                      const std::vector<std::uint32_t>& chunkOffsets) {
+                      const std::vector<std::uint64_t>& chunkOffsets) {
     auto stbl = out.Box("stbl");
     if (track.kind == RecordingTrack::Kind::Video) {
         out.Bytes(track.sampleDescription);
     } else {
         WriteMetadataDescription(out);
     }
-    WriteTimeToSample(out, track);
+    TimeToSample(track).Write(out);
     if (track.kind == RecordingTrack::Kind::Video) {
-        WriteSyncSamples(out, track);
+        SyncSamples(track).Write(out);
     }
-    {
-        auto stsc = out.FullBox("stsc", 0, 0);
-        out.U32(1);
-        out.U32(1);  // from the first chunk on:
-        out.U32(1);  // one sample per chunk,
-        out.U32(1);  // described by the first entry
-    }
-    WriteSampleSizes(out, track);
-    auto stco = out.FullBox("stco", 0, 0);
-    out.U32(static_cast<std::uint32_t>(chunkOffsets.size()));
-    for (std::uint32_t offset : chunkOffsets) {
-        out.U32(offset);
-    }
+    // From the first chunk on, one sample per chunk, described by the first entry.
+    SampleToChunkBox{{{1, 1, 1}}}.Write(out);
+    SampleSizes(track).Write(out);
+    ChunkOffsetBox{false, chunkOffsets}.Write(out);
 }
 
 void WriteTrack(BoxWriter& out, const RecordingTrack& track, std::uint32_t trackId,
-                std::uint32_t created, const std::vector<std::uint32_t>& chunkOffsets) {
+                std::uint32_t created, const std::vector<std::uint64_t>& chunkOffsets) {
     const bool video = track.kind == RecordingTrack::Kind::Video;
-    const std::uint32_t duration = TrackDuration(track);
     auto trak = out.Box("trak");
-    {
-        auto tkhd = out.FullBox("tkhd", 0, 3);  // enabled, in the movie
-        out.U32(created);
-        out.U32(created);
-        out.U32(trackId);
-        out.U32(0);
-        out.U32(duration);
-        out.Zeros(8);
-        out.U16(0);  // layer
-        out.U16(0);  // alternate group
-        out.U16(0);  // volume
-        out.U16(0);
-        out.IdentityMatrix();
-        out.U32(static_cast<std::uint32_t>(video ? track.width : 0) << 16);
-        out.U32(static_cast<std::uint32_t>(video ? track.height : 0) << 16);
+    TrackHeaderBox header;
+    header.creationTime = header.modificationTime = created;
+    header.trackId = trackId;
+    header.duration = ShownDuration(track);
+    header.width = static_cast<std::uint32_t>(video ? track.width : 0) << 16;
+    header.height = static_cast<std::uint32_t>(video ? track.height : 0) << 16;
+    header.Write(out);
+    if (!track.edits.empty()) {
+        auto edts = out.Box("edts");
+        EditListBox{0, track.edits}.Write(out);
     }
     auto mdia = out.Box("mdia");
-    {
-        auto mdhd = out.FullBox("mdhd", 0, 0);
-        WriteHeaderTimes(out, created, duration);
-        out.U16(kLanguageUndetermined);
-        out.U16(0);
-    }
-    {
-        auto hdlr = out.FullBox("hdlr", 0, 0);
-        out.U32(0);
-        out.FourCC(video ? "vide" : "meta");
-        out.Zeros(12);
-        out.CString(video ? "VideoHandler" : "MetadataHandler");
-    }
+    MediaHeaderBox media;
+    media.creationTime = media.modificationTime = created;
+    media.timeScale = kTimeScale;
+    media.duration = TrackDuration(track);
+    media.Write(out);
+    HandlerBox{video ? "vide" : "meta", video ? "VideoHandler" : "MetadataHandler"}.Write(out);
     auto minf = out.Box("minf");
     if (video) {
         auto vmhd = out.FullBox("vmhd", 0, 1);
@@ -160,16 +140,7 @@ void WriteTrack(BoxWriter& out, const RecordingTrack& track, std::uint32_t track
 }
 
 std::vector<std::uint8_t> FileType() {
-    BoxWriter out;
-    {
-        auto ftyp = out.Box("ftyp");
-        out.FourCC("isom");
-        out.U32(0x200);
-        for (const char* brand : {"isom", "iso2", "avc1", "mp41"}) {
-            out.FourCC(brand);
-        }
-    }
-    return out.data();
+    return BoxBytes(FileTypeBox{"isom", 0x200, {"isom", "iso2", "avc1", "mp41"}});
 }
 
 // The 28 bytes of media data that precede the samples; readers see them as a free box.
@@ -201,9 +172,9 @@ bool WriteRecording(const std::filesystem::path& path, std::span<const Recording
     const std::vector<std::uint8_t> fileType = FileType();
     const std::vector<std::uint8_t> leading = LeadingData();
     std::uint64_t offset = fileType.size() + 8 + leading.size();
-    std::vector<std::vector<std::uint32_t>> chunkOffsets(tracks.size());
+    std::vector<std::vector<std::uint64_t>> chunkOffsets(tracks.size());
     for (const Placement& placement : order) {
-        chunkOffsets[placement.track].push_back(static_cast<std::uint32_t>(offset));
+        chunkOffsets[placement.track].push_back(offset);
         offset += tracks[placement.track].samples[placement.sample].size();
     }
     const std::uint64_t mediaSize = offset - fileType.size();
@@ -213,23 +184,17 @@ bool WriteRecording(const std::filesystem::path& path, std::span<const Recording
     }
 
     const auto created1904 = static_cast<std::uint32_t>(created + kSecondsFrom1904To1970);
-    std::uint32_t movieDuration = 0;
+    MovieHeaderBox header;
+    header.creationTime = header.modificationTime = created1904;
+    header.timeScale = kTimeScale;
+    header.nextTrackId = static_cast<std::uint32_t>(tracks.size() + 1);
     for (const RecordingTrack& track : tracks) {
-        movieDuration = std::max(movieDuration, TrackDuration(track));
+        header.duration = std::max(header.duration, ShownDuration(track));
     }
     BoxWriter movie;
     {
         auto moov = movie.Box("moov");
-        {
-            auto mvhd = movie.FullBox("mvhd", 0, 0);
-            WriteHeaderTimes(movie, created1904, movieDuration);
-            movie.U32(0x10000);  // rate 1.0
-            movie.U16(0x100);    // volume 1.0
-            movie.Zeros(10);
-            movie.IdentityMatrix();
-            movie.Zeros(24);
-            movie.U32(static_cast<std::uint32_t>(tracks.size() + 1));
-        }
+        header.Write(movie);
         {
             auto iods = movie.FullBox("iods", 0, 0);
             movie.U8(0x10);  // initial object descriptor

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/mp4/boxes/editlist.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -20,13 +22,16 @@ struct RecordingTrack {
     bool constantSize = false;
     // Video only: sample 1, 31, 61, ... are sync samples.
     std::uint32_t syncInterval = 30;
+    // The track's edit list; none when empty.
+    std::vector<EditListBox::Edit> edits;
     int width = 0;
     int height = 0;
 };
 
 // Writes an MP4 file in the recorder's layout: ftyp, mdat, moov{mvhd, iods, trak...}, each trak
-// {tkhd, mdia{mdhd, hdlr, minf{vmhd or nmhd, dinf, stbl}}} with stbl last, version 0 headers,
-// the samples interleaved in the order they end (video before metadata at equal times) behind
-// 28 bytes of leading data in mdat. `created` is the recording's start, in seconds since 1970.
+// {tkhd, edts when the track has edits, mdia{mdhd, hdlr, minf{vmhd or nmhd, dinf, stbl}}} with stbl
+// last, version 0 headers, the samples interleaved in the order they end (video before metadata at
+// equal times) behind 28 bytes of leading data in mdat. `created` is the recording's start, in
+// seconds since 1970.
 bool WriteRecording(const std::filesystem::path& path, std::span<const RecordingTrack> tracks,
                     std::int64_t created, std::string& error);

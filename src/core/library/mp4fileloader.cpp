@@ -1,8 +1,12 @@
 #include "core/library/mp4fileloader.h"
 
 #include "core/base/logwriter.h"
+#include "core/mp4/boxes/trackheader.h"
 #include "core/mp4/metadatadecoder.h"
+#include "core/mp4/nodebox.h"
 
+#include <algorithm>
+#include <climits>
 #include <system_error>
 
 namespace {
@@ -57,13 +61,16 @@ bool MP4FileLoader::ReadOpenFile(CRecordingInfo& recording) {
             return false;
         }
     }
-    // The duration of the first track header (version 0 layout), in milliseconds whatever the
-    // movie's time scale; unsigned, as the field is. No track header: no duration.
+    // The duration of the first track header (either version), in milliseconds whatever the
+    // movie's time scale. No readable track header: no duration.
     NodeList trackHeaders;
     parser.FindNodes(trackHeaders, "tkhd");
-    const std::optional<std::uint32_t> duration =
-        trackHeaders.empty() ? std::nullopt : parser.ReadInt32(trackHeaders.front()->offset + 28);
-    recording.durationSeconds = static_cast<std::int32_t>(duration.value_or(0) / 1000);
+    const Expected<TrackHeaderBox> header =
+        trackHeaders.empty() ? Expected<TrackHeaderBox>(Error{ErrorCode::NotFound, "no tkhd"})
+                             : ReadNodeBox<TrackHeaderBox>(parser, *trackHeaders.front());
+    const std::uint64_t seconds = header ? header->duration / 1000 : 0;
+    recording.durationSeconds =
+        static_cast<std::int32_t>(std::min<std::uint64_t>(seconds, INT32_MAX));
 
     WriteLog(kClassName, kMethodName, "Meta Data Parse Start!");
     metadata::DecodeMetadataTrack(parser, recording);

@@ -1,6 +1,6 @@
 #include "core/mp4/metadatadecoder.h"
 
-#include "core/mp4/bigendian.h"
+#include "core/mp4/boxes/bigendian.h"
 #include "core/mp4/fileparser.h"
 
 #include <algorithm>

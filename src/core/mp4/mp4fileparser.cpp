@@ -1,6 +1,6 @@
 #include "core/mp4/mp4fileparser.h"
 
-#include "core/mp4/bigendian.h"
+#include "core/mp4/boxes/bigendian.h"
 
 #include <algorithm>
 #include <array>

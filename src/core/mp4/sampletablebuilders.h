@@ -1,14 +1,14 @@
 #pragma once
 
+#include "core/mp4/boxes/samplesizes.h"
+#include "core/mp4/boxes/syncsamples.h"
+#include "core/mp4/boxes/timetosample.h"
+
 #include <cstdint>
-#include <span>
-#include <vector>
 
-// Builders of the sample table boxes that a time-range cut rebuilds. Each takes the complete
-// source box (header included, already checked by SourceTrack) and the kept samples, and
-// returns one complete box: size, the source's type, version and flags, then its own fields.
-
-using ByteBuffer = std::vector<std::uint8_t>;
+// The sample tables of a time-range cut: each takes a source table (already checked by
+// SourceTrack against the track's sample count) and the kept samples, and returns the table of
+// the copy.
 
 // Kept samples of one track: `count` samples from the 0-based sample `first` on.
 struct SampleRange {
@@ -18,23 +18,13 @@ struct SampleRange {
     std::uint32_t End() const { return first + count; }
 };
 
-// Appends `value` big-endian.
-void AppendU32(ByteBuffer& out, std::uint32_t value);
+// Sample sizes: a constant size stays one with the new count; a table keeps the range's entries.
+SampleSizeBox CutSampleSizes(const SampleSizeBox& source, SampleRange range);
 
-// Sample sizes ("stsz"): a constant-size table stays a 20-byte box with the new count; a table
-// of sizes keeps the entries of the range.
-ByteBuffer BuildSampleSizeBox(std::span<const std::uint8_t> source, SampleRange range);
+// Time to sample: the runs of the source cut down to the range (Duration() is the range's).
+TimeToSampleBox CutTimeToSample(const TimeToSampleBox& source, SampleRange range);
 
-// Time to sample ("stts"): the runs of the source cut down to the range. `duration` receives
-// the range's total duration in the track's time scale.
-ByteBuffer BuildTimeToSampleBox(std::span<const std::uint8_t> source, SampleRange range,
-                                std::uint64_t& duration);
-
-// Chunk offsets ("stco"): one chunk per kept sample, at the given output offsets.
-ByteBuffer BuildChunkOffsetBox(std::span<const std::uint8_t> source,
-                               std::span<const std::uint32_t> outputOffsets);
-
-// Sync samples ("stss"): the source's sync samples that fall in the range, numbered from the
-// range's first sample (1-based). The recorder marks every 30th sample from the first, so a
-// cut that starts on a whole second lists 1, 31, 61, ...
-ByteBuffer BuildSyncSampleBox(std::span<const std::uint8_t> source, SampleRange range);
+// Sync samples: the source's sync samples that fall in the range, numbered from the range's
+// first sample (1-based). The recorder marks every 30th sample from the first, so a cut that
+// starts on a whole second lists 1, 31, 61, ...
+SyncSampleBox CutSyncSamples(const SyncSampleBox& source, SampleRange range);

@@ -1,16 +1,21 @@
 #include "core/mp4/sourcetrack.h"
 
-#include "core/mp4/bigendian.h"
+#include "core/mp4/nodebox.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace {
 
 constexpr std::uint32_t kTimeScale = 1000;
+// Beyond any recording (about 35 years in milliseconds); keeps edit arithmetic from overflowing.
+constexpr std::uint64_t kMaxEditTime = std::uint64_t{1} << 40;
 
-std::uint32_t FieldAt(const ByteBuffer& box, std::size_t offset) {
-    return ReadBigEndian32(box.data() + offset);
+Error Refused(std::string detail) {
+    return Error{ErrorCode::Unsupported, std::move(detail)};
+}
+
+Error Broken(std::string detail) {
+    return Error{ErrorCode::Damaged, std::move(detail)};
 }
 
 bool Inside(const FileNode& child, const FileNode& parent) {
@@ -23,252 +28,365 @@ const FileNode* FirstChild(CFileParser& parser, const FileNode& parent, std::str
     return found.empty() ? nullptr : found.front();
 }
 
-bool ReadBox(CFileParser& parser, const FileNode& node, ByteBuffer& out) {
-    out.resize(static_cast<std::size_t>(node.size));
-    return parser.ReadBytes(node.offset, out);
-}
-
-// Whether a full box of `box.size()` bytes holds `fixed` header bytes and then `count` entries
-// of `entrySize` bytes.
-bool Holds(const ByteBuffer& box, std::size_t fixed, std::uint32_t count, std::size_t entrySize) {
-    return box.size() >= fixed && (box.size() - fixed) / entrySize >= count;
+// Reads `node` as a `Box` into `out`.
+template <typename Box>
+Expected<void> ReadInto(CFileParser& parser, const FileNode& node, Box& out) {
+    Expected<Box> box = ReadNodeBox<Box>(parser, node);
+    if (!box) {
+        return box.error();
+    }
+    out = std::move(*box);
+    return {};
 }
 
 }  // namespace
 
-bool SourceTrack::Load(CFileParser& parser, const FileNode& trak, std::string& error) {
+Expected<void> SourceTrack::Load(CFileParser& parser, const FileNode& trak) {
     const FileNode* tkhd = FirstChild(parser, trak, "tkhd");
     const FileNode* mdia = FirstChild(parser, trak, "mdia");
     const FileNode* mdhd = mdia ? FirstChild(parser, *mdia, "mdhd") : nullptr;
     const FileNode* minf = mdia ? FirstChild(parser, *mdia, "minf") : nullptr;
     const FileNode* stbl = minf ? FirstChild(parser, *minf, "stbl") : nullptr;
     if (!tkhd || !mdhd || !stbl) {
-        error = "no track header, media header or sample table";
-        return false;
+        return Broken("no track header, media header or sample table");
     }
     if (!Inside(*tkhd, trak) || !Inside(*mdia, trak) || !Inside(*mdhd, *mdia) ||
         !Inside(*minf, *mdia) || !Inside(*stbl, *minf)) {
-        error = "a box runs past the end of its parent";
-        return false;
-    }
-    if (parser.HasChildNode(trak, "edts")) {
-        error = "the track has an edit list";
-        return false;
+        return Broken("a box runs past the end of its parent");
     }
     // The new track ends with its sample table: anything after the source's would be lost.
     if (stbl->End() != trak.End() || tkhd->End() > stbl->offset || mdhd->End() > stbl->offset) {
-        error = "boxes follow the sample table";
-        return false;
+        return Refused("boxes follow the sample table");
     }
-    if (stbl->PayloadOffset() - trak.offset > kMaxTableBytes) {
-        error = "the track header is too large";
-        return false;
+    // The children of trak, mdia and minf in order; the cut rewrites the typed ones.
+    const struct {
+        const FileNode& parent;
+        std::vector<Piece>& pieces;
+    } levels[] = {{trak, trak_}, {*mdia, mdia_}, {*minf, minf_}};
+    for (const auto& [parent, pieces] : levels) {
+        for (const FileNode& child : parser.ChildrenOf(parent)) {
+            if (!Inside(child, parent)) {
+                return Broken("a box runs past the end of its parent");
+            }
+            Piece piece{Piece::Bytes, {}};
+            if (&child == tkhd) {
+                piece.kind = Piece::TrackHeader;
+            } else if (&child == mdia) {
+                piece.kind = Piece::Media;
+            } else if (&child == mdhd) {
+                piece.kind = Piece::MediaHeader;
+            } else if (&child == minf) {
+                piece.kind = Piece::MediaInformation;
+            } else if (&child == stbl) {
+                piece.kind = Piece::SampleTable;
+            } else if (child.type == "edts" && &parent == &trak) {
+                piece.kind = Piece::Edits;
+                if (Expected<void> read = ReadEditList(parser, child); !read) {
+                    return read.error();
+                }
+            } else if (Expected<ByteBuffer> bytes = ReadNodeBytes(parser, child); bytes) {
+                piece.bytes = std::move(*bytes);
+            } else {
+                return bytes.error();
+            }
+            pieces.push_back(std::move(piece));
+        }
     }
-    header_.resize(static_cast<std::size_t>(stbl->PayloadOffset() - trak.offset));
-    if (!parser.ReadBytes(trak.offset, header_)) {
-        error = "cannot read the track header";
-        return false;
+    if (Expected<void> read = ReadInto(parser, *tkhd, trackHeader_); !read) {
+        return read;
     }
-    tkhdAt_ = static_cast<std::size_t>(tkhd->offset - trak.offset);
-    mdiaAt_ = static_cast<std::size_t>(mdia->offset - trak.offset);
-    mdhdAt_ = static_cast<std::size_t>(mdhd->offset - trak.offset);
-    minfAt_ = static_cast<std::size_t>(minf->offset - trak.offset);
-    stblAt_ = static_cast<std::size_t>(stbl->offset - trak.offset);
-    // Version 0 layouts: tkhd duration at 28, mdhd time scale at 20 and duration at 24.
-    if (tkhd->size < 32 || mdhd->size < 28 || header_[tkhdAt_ + 8] != 0 ||
-        header_[mdhdAt_ + 8] != 0) {
-        error = "version 1 track or media header";
-        return false;
+    if (Expected<void> read = ReadInto(parser, *mdhd, mediaHeader_); !read) {
+        return read;
     }
-    if (const std::uint32_t scale = FieldAt(header_, mdhdAt_ + 20); scale != kTimeScale) {
-        error = "time scale " + std::to_string(scale) + " (the recorder writes 1000)";
-        return false;
+    if (mediaHeader_.timeScale != kTimeScale) {
+        return Refused("time scale " + std::to_string(mediaHeader_.timeScale) +
+                       " (the recorder writes 1000)");
     }
-    return ReadTables(parser, *stbl, error) && CheckTables(error);
+    if (Expected<void> read = ReadTables(parser, *stbl); !read) {
+        return read;
+    }
+    return CheckTables();
 }
 
-bool SourceTrack::ReadTables(CFileParser& parser, const FileNode& stbl, std::string& error) {
-    if (stbl.size - 8 > kMaxTableBytes) {
-        error = "the sample table is too large";
-        return false;
+Expected<void> SourceTrack::ReadEditList(CFileParser& parser, const FileNode& edts) {
+    const NodeList lists = parser.FindChildNodes(edts, "elst");
+    if (lists.empty()) {
+        return {};  // nothing to carry
     }
-    const std::pair<std::string_view, ByteBuffer*> tables[] = {{"stsd", &stsd_}, {"stts", &stts_},
-                                                               {"stsc", &stsc_}, {"stsz", &stsz_},
-                                                               {"stco", &stco_}, {"stss", &stss_}};
+    EditListBox list;
+    if (Expected<void> read = ReadInto(parser, *lists.front(), list); !read) {
+        return read;
+    }
+    const auto plain = [](const EditListBox::Edit& edit) {
+        return edit.mediaTime >= 0 && edit.rateInteger == 1 && edit.rateFraction == 0;
+    };
+    const std::vector<EditListBox::Edit>& edits = list.edits;
+    const bool oneEdit = edits.size() == 1 && plain(edits[0]);
+    const bool emptyFirst = edits.size() == 2 && edits[0].Empty() && plain(edits[1]);
+    if (!oneEdit && !emptyFirst) {
+        return Refused(
+            "the track's edit list cannot be carried into a cut: only one media "
+            "edit at normal speed, after at most one empty edit, can be");
+    }
+    for (const EditListBox::Edit& edit : edits) {
+        if (edit.duration > kMaxEditTime || edit.mediaTime > std::int64_t{kMaxEditTime}) {
+            return Broken("the track's edit list reaches beyond any recording");
+        }
+    }
+    hasEdits_ = true;
+    emptyEdit_ = emptyFirst ? edits[0].duration : 0;
+    editMedia_ = static_cast<std::uint64_t>(edits.back().mediaTime);
+    editDuration_ = edits.back().duration;
+    return {};
+}
+
+Expected<void> SourceTrack::ReadTables(CFileParser& parser, const FileNode& stbl) {
+    bool seen[5] = {};
     for (const FileNode& child : parser.ChildrenOf(stbl)) {
         if (!Inside(child, stbl)) {
-            error = "a box runs past the end of the sample table";
-            return false;
+            return Broken("a box runs past the end of the sample table");
         }
         if (child.type == "free" || child.type == "skip") {
             continue;
         }
-        if (child.type == "co64") {
-            error = "64-bit chunk offsets";
-            return false;
-        }
-        ByteBuffer* table = nullptr;
-        for (const auto& [type, buffer] : tables) {
-            if (child.type == type) {
-                table = buffer;
-            }
-        }
+        const std::string_view types[] = {"stsd", "stts", "stsc", "stsz", "stco"};
+        const auto known = std::find(std::begin(types), std::end(types),
+                                     child.type == "co64" ? "stco" : child.type);
+        const bool sync = child.type == "stss";
         // A table the cut does not rebuild (composition offsets, sample groups, a second copy)
         // would be dropped or left wrong.
-        if (!table || !table->empty()) {
-            error = "the sample table holds a \"" + child.type + "\" box the cut cannot rebuild";
-            return false;
+        if ((known == std::end(types) && !sync) || (sync && syncSamples_) ||
+            (!sync && seen[known - std::begin(types)])) {
+            return Refused("the sample table holds a \"" + child.type +
+                           "\" box the cut cannot rebuild");
         }
-        if (!ReadBox(parser, child, *table)) {
-            error = "cannot read the \"" + child.type + "\" box";
-            return false;
+        Expected<void> read;
+        if (sync) {
+            syncSamples_.emplace();
+            read = ReadInto(parser, child, *syncSamples_);
+        } else {
+            seen[known - std::begin(types)] = true;
+            switch (known - std::begin(types)) {
+                case 0:
+                    read = ReadInto(parser, child, descriptions_);
+                    break;
+                case 1:
+                    read = ReadInto(parser, child, times_);
+                    break;
+                case 2:
+                    read = ReadInto(parser, child, chunks_);
+                    break;
+                case 3:
+                    read = ReadInto(parser, child, sampleSizes_);
+                    break;
+                default:
+                    read = ReadInto(parser, child, chunkOffsets_);
+                    break;
+            }
+        }
+        if (!read) {
+            return read;
         }
     }
-    if (stsd_.empty() || stts_.empty() || stsc_.empty() || stsz_.empty() || stco_.empty()) {
-        error = "the sample table lacks one of stsd, stts, stsc, stsz, stco";
-        return false;
+    if (!std::all_of(std::begin(seen), std::end(seen), [](bool s) { return s; })) {
+        return Broken("the sample table lacks one of stsd, stts, stsc, stsz, stco");
     }
-    return true;
+    return {};
 }
 
-bool SourceTrack::CheckTables(std::string& error) {
-    const auto broken = [&error](const char* type) {
-        error = std::string("the \"") + type + "\" box is shorter than its entries";
-        return false;
-    };
-    if (!Holds(stts_, 16, 0, 8) || !Holds(stts_, 16, FieldAt(stts_, 12), 8)) {
-        return broken("stts");
-    }
-    if (!Holds(stsz_, 20, 0, 4) ||
-        (FieldAt(stsz_, 12) == 0 && !Holds(stsz_, 20, FieldAt(stsz_, 16), 4))) {
-        return broken("stsz");
-    }
-    if (!Holds(stco_, 16, 0, 4) || !Holds(stco_, 16, FieldAt(stco_, 12), 4)) {
-        return broken("stco");
-    }
-    if (!Holds(stsc_, 16, 0, 12) || !Holds(stsc_, 16, FieldAt(stsc_, 12), 12)) {
-        return broken("stsc");
-    }
-    if (!stss_.empty() && (!Holds(stss_, 16, 0, 4) || !Holds(stss_, 16, FieldAt(stss_, 12), 4))) {
-        return broken("stss");
-    }
-    constantSize_ = FieldAt(stsz_, 12);
-    sampleCount_ = FieldAt(stsz_, 16);
+Expected<void> SourceTrack::CheckTables() const {
+    const std::uint32_t samples = sampleSizes_.sampleCount;
     // One sample per chunk: every run of chunks holds one sample, from the first chunk on.
-    const std::uint32_t runs = FieldAt(stsc_, 12);
-    if (sampleCount_ > 0 && (runs == 0 || FieldAt(stsc_, 16) != 1)) {
-        error = "the sample-to-chunk table does not start at the first chunk";
-        return false;
+    if (samples > 0 && (chunks_.runs.empty() || chunks_.runs.front().firstChunk != 1)) {
+        return Refused("the sample-to-chunk table does not start at the first chunk");
     }
-    for (std::uint32_t k = 0; k < runs; ++k) {
-        if (FieldAt(stsc_, 16 + 12 * std::size_t{k} + 4) != 1) {
-            error = "several samples per chunk";
-            return false;
+    for (const SampleToChunkBox::Run& run : chunks_.runs) {
+        if (run.samplesPerChunk != 1) {
+            return Refused("several samples per chunk");
         }
     }
-    std::uint64_t timedSamples = 0;
-    for (std::uint32_t k = 0; k < FieldAt(stts_, 12); ++k) {
-        timedSamples += FieldAt(stts_, 16 + 8 * std::size_t{k});
+    if (times_.SampleCount() != samples || chunkOffsets_.offsets.size() != samples) {
+        return Broken("the sample tables disagree on the number of samples");
     }
-    if (timedSamples != sampleCount_ || FieldAt(stco_, 12) != sampleCount_) {
-        error = "the sample tables disagree on the number of samples";
-        return false;
-    }
-    return true;
+    return {};
 }
 
-std::uint32_t SourceTrack::SampleSize(std::uint32_t sample) const {
-    return constantSize_ != 0 ? constantSize_ : FieldAt(stsz_, 20 + 4 * std::size_t{sample});
-}
-
-std::uint32_t SourceTrack::SampleOffset(std::uint32_t sample) const {
-    return FieldAt(stco_, 16 + 4 * std::size_t{sample});
-}
-
-std::uint32_t SourceTrack::SampleIndexAt(std::int64_t seconds) const {
-    if (seconds <= 0) {
-        return 0;
+std::uint64_t SourceTrack::SampleStart(std::uint32_t sample) const {
+    std::uint64_t start = 0;
+    std::uint32_t before = 0;
+    for (const TimeToSampleBox::Run& run : times_.runs) {
+        if (sample - before < run.count) {
+            return start + std::uint64_t{sample - before} * run.delta;
+        }
+        start += std::uint64_t{run.count} * run.delta;
+        before += run.count;
     }
-    const auto target = static_cast<std::uint64_t>(seconds) * kTimeScale;
+    return start;
+}
+
+std::uint32_t SourceTrack::SampleAt(std::uint64_t at) const {
+    std::uint64_t start = 0;  // when the current run's first sample starts; never past `at`
+    std::uint32_t before = 0;
+    for (const TimeToSampleBox::Run& run : times_.runs) {
+        const std::uint64_t span = std::uint64_t{run.count} * run.delta;  // cannot overflow
+        if (at - start < span) {
+            return before + static_cast<std::uint32_t>((at - start) / run.delta);
+        }
+        start += span;
+        before += run.count;
+    }
+    return SampleCount();
+}
+
+std::uint32_t SourceTrack::SamplesBefore(std::uint64_t at) const {
     std::uint64_t start = 0;  // when the current run's first sample starts
     std::uint32_t before = 0;
-    for (std::uint32_t k = 0; k < FieldAt(stts_, 12) && start < target; ++k) {
-        const std::uint32_t count = FieldAt(stts_, 16 + 8 * std::size_t{k});
-        const std::uint32_t delta = FieldAt(stts_, 16 + 8 * std::size_t{k} + 4);
-        if (delta != 0) {
+    for (const TimeToSampleBox::Run& run : times_.runs) {
+        if (start >= at) {
+            break;
+        }
+        if (run.delta != 0) {
             // Samples of this run that start before the target (rounding up).
-            const std::uint64_t starting = (target - start + delta - 1) / delta;
-            if (starting < count) {
+            const std::uint64_t starting = (at - start + run.delta - 1) / run.delta;
+            if (starting < run.count) {
                 return before + static_cast<std::uint32_t>(starting);
             }
-            // Here count × delta < target - start + delta: the sum cannot overflow.
-            start += std::uint64_t{count} * delta;
+            start += std::uint64_t{run.count} * run.delta;
         }
-        before += count;
+        before += run.count;
     }
     return before;
 }
 
-std::uint32_t SourceTrack::SampleShowingAt(std::int64_t seconds) const {
-    const auto at = static_cast<std::uint64_t>(std::max<std::int64_t>(seconds, 0)) * kTimeScale;
-    std::uint64_t start = 0;  // when the current run's first sample starts; never past `at`
-    std::uint32_t before = 0;
-    for (std::uint32_t k = 0; k < FieldAt(stts_, 12); ++k) {
-        const std::uint32_t count = FieldAt(stts_, 16 + 8 * std::size_t{k});
-        const std::uint32_t delta = FieldAt(stts_, 16 + 8 * std::size_t{k} + 4);
-        const std::uint64_t span = std::uint64_t{count} * delta;  // cannot overflow
-        if (at - start < span) {
-            return before + static_cast<std::uint32_t>((at - start) / delta);
-        }
-        start += span;
-        before += count;
-    }
-    return sampleCount_;
-}
-
-std::uint32_t SourceTrack::SyncSampleAtOrBefore(std::uint32_t sample) const {
-    if (stss_.empty()) {
-        return sample;
+std::uint32_t SourceTrack::CutStartAt(std::uint64_t at) const {
+    const std::uint32_t covering = SampleAt(at);
+    if (covering >= SampleCount() || !syncSamples_) {
+        return covering;
     }
     // Entries are 1-based and should ascend; the nearest one is searched for all the same.
     std::uint32_t nearest = 0;
-    for (std::uint32_t k = 0; k < FieldAt(stss_, 12); ++k) {
-        const std::uint32_t entry = FieldAt(stss_, 16 + 4 * std::size_t{k});
-        if (entry != 0 && entry - 1 <= sample && entry - 1 > nearest) {
+    for (const std::uint32_t entry : syncSamples_->samples) {
+        if (entry != 0 && entry - 1 <= covering && entry - 1 > nearest) {
             nearest = entry - 1;
         }
     }
     return nearest;
 }
 
-std::uint32_t SourceTrack::CutStartAt(std::int64_t seconds) const {
-    const std::uint32_t showing = SampleShowingAt(seconds);
-    return showing < sampleCount_ ? SyncSampleAtOrBefore(showing) : showing;
+std::uint64_t SourceTrack::ToMedia(std::int64_t at) const {
+    if (!hasEdits_) {
+        return static_cast<std::uint64_t>(std::max<std::int64_t>(at, 0));
+    }
+    const auto shown = static_cast<std::uint64_t>(std::max<std::int64_t>(at, 0));
+    return shown < emptyEdit_ ? editMedia_ : shown - emptyEdit_ + editMedia_;
 }
 
-bool SourceTrack::BuildTrack(SampleRange range, std::span<const std::uint32_t> chunkOffsets,
-                             ByteBuffer& track, std::uint32_t& duration, std::string& error) const {
-    std::uint64_t rangeDuration = 0;
-    const ByteBuffer stts = BuildTimeToSampleBox(stts_, range, rangeDuration);
-    if (rangeDuration > std::numeric_limits<std::uint32_t>::max()) {
-        error = "the range is too long for 32-bit durations";
-        return false;
+std::int64_t SourceTrack::ToPresentation(std::uint64_t at) const {
+    // Sample times of a hostile table can come near 2^64; no recording comes near 2^62.
+    const auto media =
+        static_cast<std::int64_t>(std::min<std::uint64_t>(at, std::uint64_t{1} << 62));
+    if (!hasEdits_) {
+        return media;
     }
-    duration = static_cast<std::uint32_t>(rangeDuration);
-    track = header_;
-    for (const ByteBuffer& table :
-         {stsd_, BuildSampleSizeBox(stsz_, range), stts, stsc_,
-          BuildChunkOffsetBox(stco_, chunkOffsets),
-          stss_.empty() ? ByteBuffer{} : BuildSyncSampleBox(stss_, range)}) {
-        track.insert(track.end(), table.begin(), table.end());
+    return media + static_cast<std::int64_t>(emptyEdit_) - static_cast<std::int64_t>(editMedia_);
+}
+
+std::optional<EditListBox> SourceTrack::CutEdits(SampleRange range, std::int64_t start) const {
+    // The copy's media starts at `first`, and its time 0 is presentation time `start`.
+    const std::uint64_t first = SampleStart(range.first);
+    const std::uint64_t end = SampleStart(range.End());
+    const std::uint64_t shownFrom = std::max({editMedia_, ToMedia(start), first});
+    const std::uint64_t shownTo =
+        editDuration_ == 0 ? end : std::min(end, editMedia_ + editDuration_);
+    if (shownTo <= shownFrom) {
+        return std::nullopt;
     }
-    // mdia, minf and stbl all end where the track ends.
-    const auto size = static_cast<std::uint32_t>(track.size());
-    WriteBigEndian32(track.data(), size);
-    for (const std::size_t at : {mdiaAt_, minfAt_, stblAt_}) {
-        WriteBigEndian32(track.data() + at, size - static_cast<std::uint32_t>(at));
+    EditListBox edits;
+    const std::int64_t gap = static_cast<std::int64_t>(emptyEdit_) - start;
+    if (gap > 0) {
+        edits.edits.push_back({static_cast<std::uint64_t>(gap), -1, 1, 0});
     }
-    WriteBigEndian32(track.data() + tkhdAt_ + 28, duration);
-    WriteBigEndian32(track.data() + mdhdAt_ + 24, duration);
-    return true;
+    edits.edits.push_back(
+        {shownTo - shownFrom, static_cast<std::int64_t>(shownFrom - first), 1, 0});
+    return edits;
+}
+
+Expected<ByteBuffer> SourceTrack::BuildTrack(SampleRange range,
+                                             std::span<const std::uint64_t> chunkOffsets,
+                                             std::int64_t start, std::uint64_t& duration) const {
+    Cut cut{range, chunkOffsets, std::nullopt, SampleStart(range.End()) - SampleStart(range.first),
+            0};
+    cut.trackDuration = cut.mediaDuration;
+    // A track the range keeps nothing of has nothing for an edit list to show.
+    if (hasEdits_ && range.count > 0) {
+        cut.edits = CutEdits(range, start);
+        if (!cut.edits) {
+            return Refused("the range shows nothing of the track's edit list");
+        }
+        cut.trackDuration = 0;
+        for (const EditListBox::Edit& edit : cut.edits->edits) {
+            cut.trackDuration += edit.duration;
+        }
+    }
+    BoxWriter out;
+    {
+        auto trak = out.Box("trak");
+        for (const Piece& piece : trak_) {
+            WritePiece(out, piece, cut);
+        }
+    }
+    duration = cut.trackDuration;
+    return out.Take();
+}
+
+void SourceTrack::WritePiece(BoxWriter& out, const Piece& piece, const Cut& cut) const {
+    switch (piece.kind) {
+        case Piece::Bytes:
+            out.Bytes(piece.bytes);
+            break;
+        case Piece::TrackHeader: {
+            TrackHeaderBox header = trackHeader_;
+            header.duration = cut.trackDuration;
+            header.Write(out);
+            break;
+        }
+        case Piece::Edits:
+            if (cut.edits) {
+                auto edts = out.Box("edts");
+                cut.edits->Write(out);
+            }
+            break;
+        case Piece::Media: {
+            auto mdia = out.Box("mdia");
+            for (const Piece& child : mdia_) {
+                WritePiece(out, child, cut);
+            }
+            break;
+        }
+        case Piece::MediaHeader: {
+            MediaHeaderBox header = mediaHeader_;
+            header.duration = cut.mediaDuration;
+            header.Write(out);
+            break;
+        }
+        case Piece::MediaInformation: {
+            auto minf = out.Box("minf");
+            for (const Piece& child : minf_) {
+                WritePiece(out, child, cut);
+            }
+            break;
+        }
+        case Piece::SampleTable: {
+            auto stbl = out.Box("stbl");
+            descriptions_.Write(out);
+            CutSampleSizes(sampleSizes_, cut.range).Write(out);
+            CutTimeToSample(times_, cut.range).Write(out);
+            chunks_.Write(out);
+            ChunkOffsetBox{false, {cut.chunkOffsets.begin(), cut.chunkOffsets.end()}}.Write(out);
+            if (syncSamples_) {
+                CutSyncSamples(*syncSamples_, cut.range).Write(out);
+            }
+            break;
+        }
+    }
 }

@@ -1,60 +1,98 @@
 #pragma once
 
+#include "core/base/expected.h"
+#include "core/mp4/boxes/chunkoffsets.h"
+#include "core/mp4/boxes/editlist.h"
+#include "core/mp4/boxes/mediaheader.h"
+#include "core/mp4/boxes/sampledescriptions.h"
+#include "core/mp4/boxes/sampletochunk.h"
+#include "core/mp4/boxes/trackheader.h"
 #include "core/mp4/fileparser.h"
 #include "core/mp4/sampletablebuilders.h"
 
 #include <cstdint>
-#include <string>
+#include <optional>
+#include <span>
+#include <vector>
 
-// One track of a recording read for a time-range cut: the bytes of its `trak` box up to the
-// header of its sample table, and each sample table box whole. Load accepts only tracks in the
-// recorder's layout, which the cut relies on: version 0 headers, a time scale of 1000 units a
-// second, one sample per chunk, 32-bit chunk offsets, no edit list, and the sample table as the
-// last box of the track. Tables are checked against each other and against their own sizes, so
-// the accessors below never read outside a table.
+// One track of a recording read for a time-range cut, as typed boxes: its headers, its edit
+// list and its sample tables; the other boxes of the track are kept as bytes. Load accepts only
+// tracks in the recorder's layout, which the cut relies on: a time scale of 1000 units a second,
+// one sample per chunk, the sample table as the last box of the track, and at most a plain edit
+// list (one media edit, after at most one empty edit, at normal speed). Tables are checked
+// against each other, so the accessors below never read outside a table.
+//
+// Times are in milliseconds: media times on the track's own timeline, presentation times on the
+// movie's (where the edit list puts the media).
 class SourceTrack {
 public:
-    // The largest table box read into memory; real tracks of an hour stay below 1 MiB.
-    static constexpr std::int64_t kMaxTableBytes = 64 << 20;
+    Expected<void> Load(CFileParser& parser, const FileNode& trak);
 
-    // Reads the track whose `trak` box is `trak`; false with `error` set when it is refused.
-    bool Load(CFileParser& parser, const FileNode& trak, std::string& error);
-
-    std::uint32_t SampleCount() const { return sampleCount_; }
-    std::uint32_t SampleSize(std::uint32_t sample) const;
+    std::uint32_t SampleCount() const { return sampleSizes_.sampleCount; }
+    std::uint32_t SampleSize(std::uint32_t sample) const { return sampleSizes_.Size(sample); }
     // File offset of the sample (its chunk, one sample per chunk).
-    std::uint32_t SampleOffset(std::uint32_t sample) const;
-    // The number of samples that start before `seconds`; a cut that ends with second b keeps
-    // the samples before SampleIndexAt(b + 1).
-    std::uint32_t SampleIndexAt(std::int64_t seconds) const;
-    // The first sample a cut that starts at `seconds` keeps, so that its first frame decodes on
-    // its own: the sync sample at or before the sample showing at that second (the first sample
-    // when none is), or on a track without a sync table (every sample is one) the showing
-    // sample itself. SampleCount() when the track has ended by then.
-    std::uint32_t CutStartAt(std::int64_t seconds) const;
+    std::uint64_t SampleOffset(std::uint32_t sample) const { return chunkOffsets_.offsets[sample]; }
+    // Whether some samples do not decode on their own (a video track).
+    bool HasSyncTable() const { return syncSamples_.has_value(); }
 
-    // Fills `track` with the new `trak` box for `range`: the sample tables rebuilt with
-    // `chunkOffsets` (one per kept sample, where it lies in the output), the sizes and the
-    // durations patched. `duration` receives the range's length in the track's time scale.
-    // False when that length does not fit the 32-bit duration fields.
-    bool BuildTrack(SampleRange range, std::span<const std::uint32_t> chunkOffsets,
-                    ByteBuffer& track, std::uint32_t& duration, std::string& error) const;
+    // When the sample starts on the media timeline; SampleCount() gives the track's end.
+    std::uint64_t SampleStart(std::uint32_t sample) const;
+    // The sample that covers media time `at`; SampleCount() when the track has ended by then.
+    std::uint32_t SampleAt(std::uint64_t at) const;
+    // The number of samples that start before media time `at`.
+    std::uint32_t SamplesBefore(std::uint64_t at) const;
+    // The first sample a cut from media time `at` keeps so that its first frame decodes on its
+    // own: the sync sample at or before the covering sample, or the covering sample itself on a
+    // track without a sync table. SampleCount() when the track has ended by then.
+    std::uint32_t CutStartAt(std::uint64_t at) const;
+
+    // The media time shown at presentation time `at` (before the track's first edit: the first
+    // media time it shows), and back.
+    std::uint64_t ToMedia(std::int64_t at) const;
+    std::int64_t ToPresentation(std::uint64_t at) const;
+
+    // The new `trak` box for `range`: the sample tables rebuilt with `chunkOffsets` (one per kept
+    // sample, where it lies in the output), the durations set, and the edit list moved so that
+    // presentation time `start` becomes the copy's time 0. `duration` receives the track's
+    // length on the movie timeline.
+    Expected<ByteBuffer> BuildTrack(SampleRange range, std::span<const std::uint64_t> chunkOffsets,
+                                    std::int64_t start, std::uint64_t& duration) const;
 
 private:
-    // The sample that starts at or before `seconds` and ends after it; SampleCount() if none.
-    std::uint32_t SampleShowingAt(std::int64_t seconds) const;
-    std::uint32_t SyncSampleAtOrBefore(std::uint32_t sample) const;
-    bool ReadTables(CFileParser& parser, const FileNode& stbl, std::string& error);
-    bool CheckTables(std::string& error);
+    // A child of trak, mdia or minf: kept as bytes, or one the cut rewrites.
+    struct Piece {
+        enum Kind { Bytes, TrackHeader, Edits, Media, MediaHeader, MediaInformation, SampleTable };
+        Kind kind;
+        ByteBuffer bytes;  // Bytes only
+    };
 
-    ByteBuffer header_;  // the trak box from its start through the 8-byte stbl header
-    // Offsets of boxes inside header_.
-    std::size_t tkhdAt_ = 0;
-    std::size_t mdiaAt_ = 0;
-    std::size_t mdhdAt_ = 0;
-    std::size_t minfAt_ = 0;
-    std::size_t stblAt_ = 0;
-    ByteBuffer stsd_, stts_, stsc_, stsz_, stco_, stss_;  // stss_ empty: no sync table
-    std::uint32_t sampleCount_ = 0;
-    std::uint32_t constantSize_ = 0;  // 0: sizes from the stsz entries
+    Expected<void> ReadTables(CFileParser& parser, const FileNode& stbl);
+    Expected<void> ReadEditList(CFileParser& parser, const FileNode& edts);
+    Expected<void> CheckTables() const;
+    std::optional<EditListBox> CutEdits(SampleRange range, std::int64_t start) const;
+    // What BuildTrack writes for one range.
+    struct Cut {
+        SampleRange range;
+        std::span<const std::uint64_t> chunkOffsets;
+        std::optional<EditListBox> edits;
+        std::uint64_t mediaDuration;
+        std::uint64_t trackDuration;
+    };
+    void WritePiece(BoxWriter& out, const Piece& piece, const Cut& cut) const;
+
+    std::vector<Piece> trak_, mdia_, minf_;
+    TrackHeaderBox trackHeader_;
+    MediaHeaderBox mediaHeader_;
+    // The plain edit list: `emptyEdit_` ms of nothing, then from media time `editMedia_` on for
+    // `editDuration_` ms (0: to the end).
+    bool hasEdits_ = false;
+    std::uint64_t emptyEdit_ = 0;
+    std::uint64_t editMedia_ = 0;
+    std::uint64_t editDuration_ = 0;
+    SampleDescriptionBox descriptions_;
+    TimeToSampleBox times_;
+    SampleToChunkBox chunks_;
+    SampleSizeBox sampleSizes_;
+    ChunkOffsetBox chunkOffsets_;
+    std::optional<SyncSampleBox> syncSamples_;
 };

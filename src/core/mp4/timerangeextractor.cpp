@@ -1,8 +1,10 @@
 #include "core/mp4/timerangeextractor.h"
 
 #include "core/base/utf8text.h"
-#include "core/mp4/bigendian.h"
+#include "core/mp4/boxes/bigendian.h"
+#include "core/mp4/boxes/movieheader.h"
 #include "core/mp4/mp4fileparser.h"
+#include "core/mp4/nodebox.h"
 #include "core/mp4/samplecopier.h"
 #include "core/mp4/sourcetrack.h"
 #include "core/platform/newfilewriter.h"
@@ -107,8 +109,11 @@ struct TrackCut {
     SourceTrack source;
     SampleRange range;
     ByteBuffer trak;
-    std::uint32_t duration = 0;
+    std::uint64_t duration = 0;  // on the movie timeline
 };
+
+// How many times the start is moved back to line the video tracks' key frames up, at most.
+constexpr int kMaxStartRounds = 8;
 
 // One extraction: everything is read, checked and built in memory (the tables, not the
 // samples) before the destination is created, so a refused source leaves nothing behind.
@@ -117,6 +122,7 @@ public:
     bool Run(const std::filesystem::path& sourcePath, std::int64_t startSeconds,
              std::int64_t endSeconds, const std::filesystem::path& destinationPath);
     const std::string& Error() const { return error_; }
+    SavedRange Saved() const { return {start_, start_ + static_cast<std::int64_t>(duration_)}; }
 
 private:
     bool OpenSource(const std::filesystem::path& path);
@@ -125,7 +131,6 @@ private:
     bool BuildTracks();
     bool BuildMovie();
     bool WriteOutput(const std::filesystem::path& path);
-    bool ReadWhole(const FileNode& node, ByteBuffer& out);
     bool Fail(std::string error) {
         error_ = std::move(error);
         return false;
@@ -138,8 +143,10 @@ private:
     std::int64_t mediaEnd_ = 0;  // where the media data box ends in the output
     const FileNode* mdat_ = nullptr;
     const FileNode* moov_ = nullptr;
-    ByteBuffer mvhd_;
+    MovieHeaderBox mvhd_;
     ByteBuffer iods_;
+    std::int64_t start_ = 0;      // the copy's time 0 on the source's timeline, in ms
+    std::uint64_t duration_ = 0;  // the copy's length, in ms
     std::vector<TrackCut> tracks_;
     ByteBuffer movie_;
     std::vector<CopyPiece> pieces_;  // every kept sample, from the source to the output
@@ -187,21 +194,12 @@ bool TimeRangeCut::OpenSource(const std::filesystem::path& path) {
         return Fail(parser_.LastError());
     }
     for (const FileNode& node : parser_.RootNodes()) {
-        if (node.type == "moov" && node.End() <= parser_.FileSize() &&
-            node.size <= SourceTrack::kMaxTableBytes) {
+        if (node.type == "moov" && node.End() <= parser_.FileSize() && node.size <= kMaxBoxBytes) {
             held.Hold(node.offset, static_cast<std::size_t>(node.size));
             break;
         }
     }
     return true;
-}
-
-bool TimeRangeCut::ReadWhole(const FileNode& node, ByteBuffer& out) {
-    if (node.size > SourceTrack::kMaxTableBytes) {
-        return Fail("the \"" + node.type + "\" box is too large");
-    }
-    out.resize(static_cast<std::size_t>(node.size));
-    return parser_.ReadBytes(node.offset, out) || Fail("cannot read the \"" + node.type + "\" box");
 }
 
 bool TimeRangeCut::ReadMovie() {
@@ -236,20 +234,21 @@ bool TimeRangeCut::ReadMovie() {
         return Fail("the movie box holds bytes that are no box at offset " +
                     std::to_string(walked) + "; a track there could not be kept");
     }
-    const NodeList mvhd = parser_.FindChildNodes(*moov_, "mvhd");
-    const NodeList iods = parser_.FindChildNodes(*moov_, "iods");
-    if (mvhd.empty() || iods.empty()) {
+    const NodeList mvhdNodes = parser_.FindChildNodes(*moov_, "mvhd");
+    const NodeList iodsNodes = parser_.FindChildNodes(*moov_, "iods");
+    if (mvhdNodes.empty() || iodsNodes.empty()) {
         return Fail("no movie header or no object descriptor");
     }
-    if (!ReadWhole(*mvhd.front(), mvhd_) || !ReadWhole(*iods.front(), iods_)) {
-        return false;
+    Expected<MovieHeaderBox> mvhd = ReadNodeBox<MovieHeaderBox>(parser_, *mvhdNodes.front());
+    Expected<ByteBuffer> iods = ReadNodeBytes(parser_, *iodsNodes.front());
+    if (!mvhd || !iods) {
+        return Fail(!mvhd ? mvhd.error().detail : iods.error().detail);
     }
-    // Version 0 layout: time scale at 20, duration at 24.
-    if (mvhd_.size() < 28 || mvhd_[8] != 0) {
-        return Fail("version 1 movie header");
-    }
-    if (const std::uint32_t scale = ReadBigEndian32(mvhd_.data() + 20); scale != 1000) {
-        return Fail("movie time scale " + std::to_string(scale) + " (the recorder writes 1000)");
+    mvhd_ = std::move(*mvhd);
+    iods_ = std::move(*iods);
+    if (mvhd_.timeScale != 1000) {
+        return Fail("movie time scale " + std::to_string(mvhd_.timeScale) +
+                    " (the recorder writes 1000)");
     }
     const NodeList traks = parser_.FindChildNodes(*moov_, "trak");
     if (traks.empty()) {
@@ -257,20 +256,41 @@ bool TimeRangeCut::ReadMovie() {
     }
     tracks_.resize(traks.size());
     for (std::size_t t = 0; t < traks.size(); ++t) {
-        std::string error;
-        if (!tracks_[t].source.Load(parser_, *traks[t], error)) {
-            return Fail("track " + std::to_string(t + 1) + ": " + error);
+        if (Expected<void> loaded = tracks_[t].source.Load(parser_, *traks[t]); !loaded) {
+            return Fail("track " + std::to_string(t + 1) + ": " + loaded.error().detail);
         }
     }
     return true;
 }
 
 bool TimeRangeCut::ChooseSamples(std::int64_t startSeconds, std::int64_t endSeconds) {
+    // Every track starts at the same instant: that of the earliest key frame the video tracks
+    // need to show the start second, so that the copy's tracks stay in step. Each video track
+    // starts at its key frame at or before that instant, which may move it back again when the
+    // channels' key frames do not line up.
+    start_ = std::min(startSeconds, kMaxSeconds) * 1000;
+    for (int round = 0; round < kMaxStartRounds; ++round) {
+        std::int64_t earliest = start_;
+        for (const TrackCut& track : tracks_) {
+            const SourceTrack& source = track.source;
+            const std::uint32_t first = source.CutStartAt(source.ToMedia(start_));
+            if (source.HasSyncTable() && first < source.SampleCount()) {
+                earliest = std::min(earliest, source.ToPresentation(source.SampleStart(first)));
+            }
+        }
+        earliest = std::max<std::int64_t>(earliest, 0);
+        if (earliest == start_) {
+            break;
+        }
+        start_ = earliest;
+    }
+    const std::int64_t end = (std::min(endSeconds, kMaxSeconds) + 1) * 1000;
     std::uint64_t kept = 0;
     for (TrackCut& track : tracks_) {
-        const std::uint32_t first = track.source.CutStartAt(std::min(startSeconds, kMaxSeconds));
-        const std::uint32_t end = track.source.SampleIndexAt(std::min(endSeconds, kMaxSeconds) + 1);
-        track.range = {first, end > first ? end - first : 0};
+        const SourceTrack& source = track.source;
+        const std::uint32_t first = source.CutStartAt(source.ToMedia(start_));
+        const std::uint32_t last = source.SamplesBefore(source.ToMedia(end));
+        track.range = {first, last > first ? last - first : 0};
         kept += track.range.count;
     }
     if (kept == 0) {
@@ -282,51 +302,55 @@ bool TimeRangeCut::ChooseSamples(std::int64_t startSeconds, std::int64_t endSeco
 
 bool TimeRangeCut::BuildTracks() {
     std::int64_t position = copiedBytes_ + kMediaHeader;  // of the next sample in the output
-    std::vector<std::uint32_t> offsets;
+    std::vector<std::uint64_t> offsets;
     for (std::size_t t = 0; t < tracks_.size(); ++t) {
         TrackCut& track = tracks_[t];
         offsets.clear();
         for (std::uint32_t s = track.range.first; s < track.range.End(); ++s) {
             const std::int64_t size = track.source.SampleSize(s);
-            if (std::int64_t{track.source.SampleOffset(s)} + size > parser_.FileSize()) {
+            const auto fileSize = static_cast<std::uint64_t>(parser_.FileSize());
+            if (track.source.SampleOffset(s) > fileSize ||
+                static_cast<std::uint64_t>(size) > fileSize - track.source.SampleOffset(s)) {
                 return Fail("track " + std::to_string(t + 1) + ": sample " + std::to_string(s + 1) +
                             " lies outside the file");
             }
-            offsets.push_back(static_cast<std::uint32_t>(position));
-            pieces_.push_back({track.source.SampleOffset(s), position, size});
+            offsets.push_back(static_cast<std::uint64_t>(position));
+            pieces_.push_back(
+                {static_cast<std::int64_t>(track.source.SampleOffset(s)), position, size});
             position += size;
             if (position > MP4FileParser::kMaxFileSize) {
                 return Fail("the range would make a file of 2 GiB or more");
             }
         }
-        std::string error;
-        if (!track.source.BuildTrack(track.range, offsets, track.trak, track.duration, error)) {
-            return Fail("track " + std::to_string(t + 1) + ": " + error);
+        Expected<ByteBuffer> trak =
+            track.source.BuildTrack(track.range, offsets, start_, track.duration);
+        if (!trak) {
+            return Fail("track " + std::to_string(t + 1) + ": " + trak.error().detail);
         }
+        track.trak = std::move(*trak);
     }
     mediaEnd_ = position;
     return true;
 }
 
 bool TimeRangeCut::BuildMovie() {
-    std::uint32_t duration = 0;
-    std::int64_t size = 8 + std::int64_t(mvhd_.size()) + std::int64_t(iods_.size());
+    duration_ = 0;
     for (const TrackCut& track : tracks_) {
-        duration = std::max(duration, track.duration);
-        size += std::int64_t(track.trak.size());
+        duration_ = std::max(duration_, track.duration);
     }
-    if (mediaEnd_ + size > MP4FileParser::kMaxFileSize) {
+    mvhd_.duration = duration_;
+    BoxWriter out;
+    {
+        auto moov = out.Box("moov");
+        mvhd_.Write(out);
+        out.Bytes(iods_);
+        for (const TrackCut& track : tracks_) {
+            out.Bytes(track.trak);
+        }
+    }
+    movie_ = out.Take();
+    if (mediaEnd_ + static_cast<std::int64_t>(movie_.size()) > MP4FileParser::kMaxFileSize) {
         return Fail("the range would make a file of 2 GiB or more");
-    }
-    WriteBigEndian32(mvhd_.data() + 24, duration);
-    movie_.clear();
-    movie_.reserve(static_cast<std::size_t>(size));
-    AppendU32(movie_, static_cast<std::uint32_t>(size));
-    movie_.insert(movie_.end(), {'m', 'o', 'o', 'v'});
-    movie_.insert(movie_.end(), mvhd_.begin(), mvhd_.end());
-    movie_.insert(movie_.end(), iods_.begin(), iods_.end());
-    for (const TrackCut& track : tracks_) {
-        movie_.insert(movie_.end(), track.trak.begin(), track.trak.end());
     }
     return true;
 }
@@ -340,7 +364,8 @@ bool TimeRangeCut::WriteOutput(const std::filesystem::path& path) {
     }
     pieces_.push_back({mdat_->PayloadOffset(), copiedBytes_ + 8, kLeadingBytes});
     ByteBuffer mediaHeader;
-    AppendU32(mediaHeader, static_cast<std::uint32_t>(mediaEnd_ - copiedBytes_));
+    mediaHeader.resize(4);
+    WriteBigEndian32(mediaHeader.data(), static_cast<std::uint32_t>(mediaEnd_ - copiedBytes_));
     mediaHeader.insert(mediaHeader.end(), {'m', 'd', 'a', 't'});
     NewFileWriter out;
     std::string error;
@@ -357,12 +382,15 @@ bool TimeRangeCut::WriteOutput(const std::filesystem::path& path) {
 
 bool ExtractTimeRange(const std::filesystem::path& sourcePath, std::int64_t startSeconds,
                       std::int64_t endSeconds, const std::filesystem::path& destinationPath,
-                      std::string& error) {
+                      std::string& error, SavedRange* saved) {
     TimeRangeCut cut;
     if (!cut.Run(sourcePath, startSeconds, endSeconds, destinationPath)) {
         error = utf8text::Printable(cut.Error());  // it may quote box types from the file
         return false;
     }
     error.clear();
+    if (saved) {
+        *saved = cut.Saved();
+    }
     return true;
 }

@@ -8,17 +8,24 @@
 // both included) of the recording at `sourcePath` as a new MP4 file at `destinationPath`,
 // without re-encoding: the samples of every track that cover the range are copied byte for byte
 // into one media data box, track after track, and a new movie box describes exactly those
-// samples. Every track of the source is kept. A video track starts at the sync sample at or
-// before the frame showing at `startSeconds`, so that every frame of the copy decodes, however
-// the recorder timed its key frames; every track ends with the last sample that starts before
-// `endSeconds` + 1.
+// samples. Every track of the source is kept. The copy starts at the key frame at or before the
+// frame the video shows at `startSeconds`, so that every frame of the copy decodes, however the
+// recorder timed its key frames; every other track starts with its sample that covers that
+// instant, so that the tracks stay in step. Every track ends with the last sample that starts
+// before `endSeconds` + 1. A plain edit list (one media edit, after at most one empty edit) is
+// carried into the copy, moved to its start; any other is refused.
 //
 // Only recordings in the recorder's layout are accepted; anything else (another time scale,
-// several samples per chunk, 64-bit chunk offsets, version 1 headers, boxes after a sample
-// table, files of 2 GiB and more) is refused before anything is written, as is a range that
-// keeps no sample at all. The source is only read. The destination appears complete or not at
-// all, and an existing file of that name is never touched. False with `error` set (a text the
-// caller can show) when nothing was saved.
+// several samples per chunk, boxes after a sample table, files of 2 GiB and more) is refused before
+// anything is written, as is a range that keeps no sample at all. The source is only read. The
+// destination appears complete or not at all, and an existing file of that name is never touched.
+// False with `error` set (a text the caller can show) when nothing was saved; otherwise `saved`,
+// when given, receives what the copy holds.
+struct SavedRange {
+    std::int64_t startMs = 0;  // the copy's start on the recording's timeline
+    std::int64_t endMs = 0;    // the copy's end: its start plus its length
+};
+
 bool ExtractTimeRange(const std::filesystem::path& sourcePath, std::int64_t startSeconds,
                       std::int64_t endSeconds, const std::filesystem::path& destinationPath,
-                      std::string& error);
+                      std::string& error, SavedRange* saved = nullptr);

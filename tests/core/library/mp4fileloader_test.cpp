@@ -127,9 +127,14 @@ TEST(MP4FileLoader, TagMustMatchExactly) {
 
 TEST(MP4FileLoader, DurationFromTheFirstTrackHeader) {
     struct Case {
-        std::uint32_t durationMs;
+        std::uint64_t durationMs;
         std::int32_t seconds;
-    } cases[] = {{59999, 59}, {60000, 60}, {999, 0}, {0xFFFFFFFF, 4294967}};
+    } cases[] = {{59999, 59},
+                 {60000, 60},
+                 {999, 0},
+                 {0xFFFFFFFF, 4294967},
+                 // A version 1 header: the duration lies 8 bytes further on and has 64 bits.
+                 {0x100000000 + 5000, 4294972}};
     for (const Case& c : cases) {
         const Read read(RecordingBuilder().VideoTrack({Bytes(8)}, c.durationMs).Build());
         EXPECT_EQ(read.recording.durationSeconds, c.seconds) << c.durationMs;

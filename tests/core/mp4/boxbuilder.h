@@ -1,5 +1,13 @@
 #pragma once
 
+#include "core/mp4/boxes/chunkoffsets.h"
+#include "core/mp4/boxes/mediaheader.h"
+#include "core/mp4/boxes/movieheader.h"
+#include "core/mp4/boxes/sampledescriptions.h"
+#include "core/mp4/boxes/sampletochunk.h"
+#include "core/mp4/boxes/timetosample.h"
+#include "core/mp4/boxes/trackheader.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -56,21 +64,17 @@ inline Bytes FullBox(std::string_view type, std::uint32_t versionAndFlags, const
     return Box(type, Cat({U32(versionAndFlags), payload}));
 }
 
-// Track header, version 0: the duration lies at byte 28.
-inline Bytes Tkhd(std::uint32_t durationMs) {
-    return FullBox("tkhd", 7, Cat({U32(0), U32(0), U32(1), U32(0), U32(durationMs), Bytes(60)}));
+// Track header: version 0, or 1 when the duration needs 64 bits.
+inline Bytes Tkhd(std::uint64_t durationMs) {
+    TrackHeaderBox header;
+    header.flags = 7;
+    header.duration = durationMs;
+    return BoxBytes(header);
 }
 
 // Chunk offsets with their entry count.
 inline Bytes Stco(const std::vector<std::uint32_t>& offsets) {
-    Bytes payload = U32(static_cast<std::uint32_t>(offsets.size()));
-    payload.reserve(4 + 4 * offsets.size());
-    for (const std::uint32_t offset : offsets) {
-        for (int shift = 24; shift >= 0; shift -= 8) {
-            payload.push_back(static_cast<std::uint8_t>(offset >> shift));
-        }
-    }
-    return FullBox("stco", 0, payload);
+    return BoxBytes(ChunkOffsetBox{false, {offsets.begin(), offsets.end()}});
 }
 
 // A recording in the recorder's layout: ftyp, mdat (28 leading bytes, then every track's samples,
@@ -79,11 +83,11 @@ inline Bytes Stco(const std::vector<std::uint32_t>& offsets) {
 class RecordingBuilder {
 public:
     // Video tracks get a "vmhd", the metadata track an "nmhd" media header.
-    RecordingBuilder& VideoTrack(std::vector<Bytes> samples, std::uint32_t durationMs = 60000) {
+    RecordingBuilder& VideoTrack(std::vector<Bytes> samples, std::uint64_t durationMs = 60000) {
         tracks_.push_back({true, std::move(samples), durationMs, {}});
         return *this;
     }
-    RecordingBuilder& MetadataTrack(std::vector<Bytes> samples, std::uint32_t durationMs = 60000) {
+    RecordingBuilder& MetadataTrack(std::vector<Bytes> samples, std::uint64_t durationMs = 60000) {
         tracks_.push_back({false, std::move(samples), durationMs, {}});
         return *this;
     }
@@ -118,7 +122,7 @@ private:
     struct Track {
         bool video;
         std::vector<Bytes> samples;
-        std::uint32_t durationMs;
+        std::uint64_t durationMs;
         std::vector<std::uint32_t> extraOffsets;
     };
 
@@ -134,15 +138,16 @@ private:
             offsets.insert(offsets.end(), track.extraOffsets.begin(), track.extraOffsets.end());
             traks = Cat({traks, Trak(track, offsets)});
         }
-        return Box("moov", {FullBox("mvhd", 0, Bytes(96)), traks});
+        return Box("moov", {BoxBytes(MovieHeaderBox{}), traks});
     }
 
     static Bytes Trak(const Track& track, const std::vector<std::uint32_t>& offsets) {
         const Bytes header = track.video ? FullBox("vmhd", 1, Bytes(8)) : FullBox("nmhd", 0, {});
-        const Bytes stbl = Box("stbl", {FullBox("stsd", 0, U32(0)), FullBox("stts", 0, U32(0)),
-                                        FullBox("stsc", 0, U32(0)), Stco(offsets)});
+        const Bytes stbl =
+            Box("stbl", {BoxBytes(SampleDescriptionBox{}), BoxBytes(TimeToSampleBox{}),
+                         BoxBytes(SampleToChunkBox{}), Stco(offsets)});
         const Bytes minf = Box("minf", {header, stbl});
-        const Bytes mdia = Box("mdia", {FullBox("mdhd", 0, Bytes(20)), minf});
+        const Bytes mdia = Box("mdia", {BoxBytes(MediaHeaderBox{}), minf});
         return Box("trak", {Tkhd(track.durationMs), mdia});
     }
 

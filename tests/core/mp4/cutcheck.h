@@ -1,6 +1,14 @@
 #pragma once
 
+#include "core/mp4/boxes/chunkoffsets.h"
+#include "core/mp4/boxes/editlist.h"
+#include "core/mp4/boxes/mediaheader.h"
+#include "core/mp4/boxes/movieheader.h"
+#include "core/mp4/boxes/samplesizes.h"
+#include "core/mp4/boxes/syncsamples.h"
+#include "core/mp4/boxes/trackheader.h"
 #include "core/mp4/mp4fileparser.h"
+#include "core/mp4/nodebox.h"
 
 #include <gtest/gtest.h>
 
@@ -14,29 +22,32 @@
 namespace cutcheck {
 
 struct TrackTables {
-    std::uint32_t trackDuration = 0;  // tkhd
-    std::uint32_t mediaDuration = 0;  // mdhd
+    std::uint64_t trackDuration = 0;  // tkhd
+    std::uint64_t mediaDuration = 0;  // mdhd
     std::uint32_t sampleSizeBoxSize = 0;
     std::vector<std::uint32_t> sizes;
-    std::vector<std::uint32_t> offsets;
+    std::vector<std::uint64_t> offsets;
+    std::vector<EditListBox::Edit> edits;
     bool hasSync = false;
     std::vector<std::uint32_t> sync;
 };
 
 struct MovieTables {
-    std::uint32_t movieDuration = 0;  // mvhd
+    std::uint64_t movieDuration = 0;  // mvhd
     std::int64_t mediaOffset = 0;     // of the first mdat box
     std::int64_t mediaSize = 0;
     std::vector<TrackTables> tracks;
 };
 
-inline std::vector<std::uint32_t> ReadEntries(MP4FileParser& parser, std::int64_t at,
-                                              std::uint32_t count) {
-    std::vector<std::uint32_t> entries;
-    for (std::uint32_t k = 0; k < count; ++k) {
-        entries.push_back(parser.ReadInt32(at + 4 * std::int64_t{k}).value_or(0xDEADBEEF));
+// The box at `node` read as a `Box`; fails the test and gives an empty one when it cannot.
+template <typename Box>
+Box Read(MP4FileParser& parser, const FileNode* node) {
+    if (!node) {
+        return {};
     }
-    return entries;
+    Expected<Box> box = ReadNodeBox<Box>(parser, *node);
+    EXPECT_TRUE(box) << node->type << ": " << (box ? "" : box.error().detail);
+    return box ? *box : Box{};
 }
 
 // The first box of `type` below `node`; fails the test when there is none.
@@ -57,38 +68,35 @@ inline MovieTables ReadTables(MP4FileParser& parser) {
     }
     movie.mediaOffset = mdat.front()->offset;
     movie.mediaSize = mdat.front()->size;
-    if (const FileNode* mvhd = Below(parser, *moov.front(), "mvhd")) {
-        movie.movieDuration = parser.ReadInt32(mvhd->offset + 24).value_or(0);
-    }
+    movie.movieDuration =
+        Read<MovieHeaderBox>(parser, Below(parser, *moov.front(), "mvhd")).duration;
     for (const FileNode* trak : parser.FindChildNodes(*moov.front(), "trak")) {
         TrackTables track;
-        const FileNode* tkhd = Below(parser, *trak, "tkhd");
-        const FileNode* mdhd = Below(parser, *trak, "mdhd");
+        track.trackDuration = Read<TrackHeaderBox>(parser, Below(parser, *trak, "tkhd")).duration;
+        track.mediaDuration = Read<MediaHeaderBox>(parser, Below(parser, *trak, "mdhd")).duration;
         const FileNode* stsz = Below(parser, *trak, "stsz");
-        const FileNode* stco = Below(parser, *trak, "stco");
-        if (!tkhd || !mdhd || !stsz || !stco) {
-            return movie;
-        }
-        track.trackDuration = parser.ReadInt32(tkhd->offset + 28).value_or(0);
-        track.mediaDuration = parser.ReadInt32(mdhd->offset + 24).value_or(0);
-        track.sampleSizeBoxSize = static_cast<std::uint32_t>(stsz->size);
-        const std::uint32_t constant = parser.ReadInt32(stsz->offset + 12).value_or(0);
-        const std::uint32_t count = parser.ReadInt32(stsz->offset + 16).value_or(0);
-        track.sizes = constant != 0 ? std::vector<std::uint32_t>(count, constant)
-                                    : ReadEntries(parser, stsz->offset + 20, count);
+        const SampleSizeBox sizes = Read<SampleSizeBox>(parser, stsz);
+        track.sampleSizeBoxSize = stsz ? static_cast<std::uint32_t>(stsz->size) : 0;
+        track.sizes = sizes.constantSize != 0
+                          ? std::vector<std::uint32_t>(sizes.sampleCount, sizes.constantSize)
+                          : sizes.sizes;
+        const NodeList wide = parser.FindNodesBelow(*trak, "co64");
         track.offsets =
-            ReadEntries(parser, stco->offset + 16, parser.ReadInt32(stco->offset + 12).value_or(0));
+            Read<ChunkOffsetBox>(parser, wide.empty() ? Below(parser, *trak, "stco") : wide.front())
+                .offsets;
+        if (const NodeList elst = parser.FindNodesBelow(*trak, "elst"); !elst.empty()) {
+            track.edits = Read<EditListBox>(parser, elst.front()).edits;
+        }
         if (const NodeList stss = parser.FindNodesBelow(*trak, "stss"); !stss.empty()) {
             track.hasSync = true;
-            track.sync = ReadEntries(parser, stss.front()->offset + 16,
-                                     parser.ReadInt32(stss.front()->offset + 12).value_or(0));
+            track.sync = Read<SyncSampleBox>(parser, stss.front()).samples;
         }
         movie.tracks.push_back(track);
     }
     return movie;
 }
 
-inline std::vector<std::uint8_t> Bytes(MP4FileParser& parser, std::int64_t at, std::uint32_t size) {
+inline std::vector<std::uint8_t> Bytes(MP4FileParser& parser, std::int64_t at, std::uint64_t size) {
     std::vector<std::uint8_t> bytes(size);
     EXPECT_TRUE(size == 0 || parser.ReadBytes(at, bytes)) << "cannot read " << size << " at " << at;
     return bytes;
@@ -98,8 +106,10 @@ inline std::vector<std::uint8_t> Bytes(MP4FileParser& parser, std::int64_t at, s
 struct ExpectedTrack {
     std::uint32_t first = 0;
     std::uint32_t count = 0;
-    std::uint32_t duration = 0;
+    std::uint64_t duration = 0;
     std::vector<std::uint32_t> sync;  // checked when the source track has a sync table
+    // The track header's duration when an edit list makes it differ from `duration`.
+    std::uint64_t shown = 0;
 };
 
 // Every track of `source` is in `cut` with the expected samples, byte for byte, laid out track
@@ -115,7 +125,7 @@ inline void ExpectCut(const std::filesystem::path& source, const std::filesystem
     ASSERT_EQ(to.tracks.size(), expected.size());
     EXPECT_EQ(Bytes(out, to.mediaOffset + 8, 28), Bytes(in, from.mediaOffset + 8, 28));
     std::int64_t position = to.mediaOffset + 36;
-    std::uint32_t longest = 0;
+    std::uint64_t longest = 0;
     for (std::size_t t = 0; t < expected.size(); ++t) {
         SCOPED_TRACE("track " + std::to_string(t + 1));
         const ExpectedTrack& want = expected[t];
@@ -132,13 +142,14 @@ inline void ExpectCut(const std::filesystem::path& source, const std::filesystem
                 << "sample " << i;
             position += track.sizes[i];
         }
-        EXPECT_EQ(track.trackDuration, want.duration);
+        const std::uint64_t shown = want.shown != 0 ? want.shown : want.duration;
+        EXPECT_EQ(track.trackDuration, shown);
         EXPECT_EQ(track.mediaDuration, want.duration);
         EXPECT_EQ(track.hasSync, sourceTrack.hasSync);
         if (sourceTrack.hasSync) {
             EXPECT_EQ(track.sync, want.sync);
         }
-        longest = std::max(longest, want.duration);
+        longest = std::max(longest, shown);
     }
     EXPECT_EQ(to.movieDuration, longest);
     EXPECT_EQ(to.mediaOffset + to.mediaSize, position) << "media data box size";

@@ -1,6 +1,17 @@
 #pragma once
 
 #include "boxbuilder.h"
+#include "core/mp4/boxes/chunkoffsets.h"
+#include "core/mp4/boxes/editlist.h"
+#include "core/mp4/boxes/handler.h"
+#include "core/mp4/boxes/mediaheader.h"
+#include "core/mp4/boxes/movieheader.h"
+#include "core/mp4/boxes/sampledescriptions.h"
+#include "core/mp4/boxes/samplesizes.h"
+#include "core/mp4/boxes/sampletochunk.h"
+#include "core/mp4/boxes/syncsamples.h"
+#include "core/mp4/boxes/timetosample.h"
+#include "core/mp4/boxes/trackheader.h"
 
 #include <array>
 #include <span>
@@ -18,19 +29,21 @@ struct CutSourceOptions {
     std::uint8_t mediaHeaderVersion = 0;
     std::uint32_t samplesPerChunk = 1;
     bool co64 = false;
-    bool editList = false;
+    // The video track's edit list; none when empty.
+    std::vector<EditListBox::Edit> videoEdits;
     bool boxAfterSampleTable = false;  // a "udta" box at the end of the track
     bool objectDescriptor = true;
     std::uint32_t lastOffsetShift = 0;  // moves the video track's last sample
     // The video samples' durations; the sync samples start near 0, 1000 and 2000 units.
     std::array<std::uint32_t, 6> videoDurations = {500, 500, 500, 500, 500, 500};
+    std::vector<std::uint32_t> videoSync = {1, 3, 5};
 };
 
-// Three seconds: a video track of six samples (500 units each unless the options say otherwise,
-// sync samples 1, 3, 5, sizes 10 to 15) and a metadata track of three 16-byte samples (1000 units
-// each, one constant size). Every byte of sample k of track t holds 0x10 × (t + 1) + k. The media
-// data starts with 28 leading bytes and interleaves the tracks as the recorder does: v0 v1 m0 v2 v3
-// m1 v4 v5 m2.
+// Three seconds: a video track of six samples (500 units each and sync samples 1, 3, 5 unless
+// the options say otherwise, sizes 10 to 15) and a metadata track of three 16-byte samples (1000
+// units each, one constant size). Every byte of sample k of track t holds 0x10 × (t + 1) + k. The
+// media data starts with 28 leading bytes and interleaves the tracks as the recorder does: v0 v1 m0
+// v2 v3 m1 v4 v5 m2.
 struct CutSource {
     static constexpr std::uint32_t kVideoSamples = 6;
     static constexpr std::uint32_t kMetadataSamples = 3;
@@ -55,70 +68,70 @@ struct CutSource {
             media = Cat({media, Sample(1, second)});
         }
         videoOffsets.back() += options.lastOffsetShift;
-        Bytes videoSizes = Cat({U32(0), U32(kVideoSamples)});
+        SampleSizeBox videoSizes{0, kVideoSamples, {}};
         for (std::uint32_t k = 0; k < kVideoSamples; ++k) {
-            videoSizes = Cat({videoSizes, U32(10 + k)});
+            videoSizes.sizes.push_back(10 + k);
         }
-        const Bytes video = Track(options, 1, true, TimeToSample(options.videoDurations),
-                                  FullBox("stss", 0, Cat({U32(3), U32(1), U32(3), U32(5)})),
-                                  FullBox("stsz", 0, videoSizes), videoOffsets);
-        const Bytes metadata = Track(
-            options, 2, false, FullBox("stts", 0, Cat({U32(1), U32(3), U32(1000)})), {},
-            FullBox("stsz", 0, Cat({U32(kMetadataSize), U32(kMetadataSamples)})), metadataOffsets);
-        const Bytes mvhd = FullBox(
-            "mvhd", 0,
-            Cat({U32(0), U32(0), U32(options.movieTimeScale), U32(3000), U32(0x10000), Bytes(76)}));
+        const Bytes video =
+            Track(options, 1, true, TimeToSample(options.videoDurations),
+                  BoxBytes(SyncSampleBox{options.videoSync}), videoSizes, videoOffsets);
+        const Bytes metadata =
+            Track(options, 2, false, TimeToSampleBox{{{3, 1000}}}, {},
+                  SampleSizeBox{kMetadataSize, kMetadataSamples, {}}, metadataOffsets);
+        MovieHeaderBox mvhd;
+        mvhd.timeScale = options.movieTimeScale;
+        mvhd.duration = 3000;
         const Bytes iods =
             options.objectDescriptor
                 ? FullBox("iods", 0, {0x10, 0x07, 0x00, 0x4F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF})
                 : Bytes{};
-        return Cat({ftyp, Box("mdat", media), Box("moov", {mvhd, iods, video, metadata})});
+        return Cat(
+            {ftyp, Box("mdat", media), Box("moov", {BoxBytes(mvhd), iods, video, metadata})});
     }
 
 private:
     // One run per stretch of equal durations.
-    static Bytes TimeToSample(std::span<const std::uint32_t> durations) {
-        std::vector<std::pair<std::uint32_t, std::uint32_t>> runs;  // count, duration
+    static TimeToSampleBox TimeToSample(std::span<const std::uint32_t> durations) {
+        TimeToSampleBox box;
         for (const std::uint32_t duration : durations) {
-            if (runs.empty() || runs.back().second != duration) {
-                runs.emplace_back(0, duration);
+            if (box.runs.empty() || box.runs.back().delta != duration) {
+                box.runs.push_back({0, duration});
             }
-            ++runs.back().first;
+            ++box.runs.back().count;
         }
-        Bytes entries = U32(static_cast<std::uint32_t>(runs.size()));
-        for (const auto& [count, duration] : runs) {
-            entries = Cat({entries, U32(count), U32(duration)});
-        }
-        return FullBox("stts", 0, entries);
+        return box;
     }
 
     static Bytes Track(const CutSourceOptions& options, std::uint32_t id, bool video,
-                       const Bytes& stts, const Bytes& stss, const Bytes& stsz,
+                       const TimeToSampleBox& stts, const Bytes& stss, const SampleSizeBox& stsz,
                        const std::vector<std::uint32_t>& offsets) {
         const std::uint32_t perChunk = options.samplesPerChunk;
-        Bytes chunkTable =
-            U32(static_cast<std::uint32_t>((offsets.size() + perChunk - 1) / perChunk));
+        ChunkOffsetBox chunks{options.co64, {}};
         for (std::size_t k = 0; k < offsets.size(); k += perChunk) {
-            chunkTable = Cat({chunkTable, options.co64 ? U32(0) : Bytes{}, U32(offsets[k])});
+            chunks.offsets.push_back(offsets[k]);
         }
-        const Bytes stbl = Box(
-            "stbl", {FullBox("stsd", 0, Cat({U32(1), Box(video ? "avc1" : "mett", Bytes(8))})),
-                     stts, stss, FullBox("stsc", 0, Cat({U32(1), U32(1), U32(perChunk), U32(1)})),
-                     stsz, FullBox(options.co64 ? "co64" : "stco", 0, chunkTable)});
+        SampleDescriptionBox stsd{{Box(video ? "avc1" : "mett", Bytes(8))}};
+        const Bytes stbl = Box("stbl", {BoxBytes(stsd), BoxBytes(stts), stss,
+                                        BoxBytes(SampleToChunkBox{{{1, perChunk, 1}}}),
+                                        BoxBytes(stsz), BoxBytes(chunks)});
         const Bytes minf =
             Box("minf", {video ? FullBox("vmhd", 1, Bytes(8)) : FullBox("nmhd", 0, {}),
                          Box("dinf", FullBox("dref", 0, U32(0))), stbl});
-        const Bytes mdhd =
-            FullBox("mdhd", std::uint32_t{options.mediaHeaderVersion} << 24,
-                    Cat({U32(0), U32(0), U32(options.trackTimeScale), U32(3000), U32(0x55C40000)}));
-        const Bytes hdlr =
-            FullBox("hdlr", 0, Cat({U32(0), Text(video ? "vide" : "meta"), Bytes(13)}));
-        const Bytes tkhd = FullBox("tkhd", std::uint32_t{options.trackHeaderVersion} << 24 | 3,
-                                   Cat({U32(0), U32(0), U32(id), U32(0), U32(3000), Bytes(60)}));
-        return Box("trak",
-                   {tkhd, options.editList ? Box("edts", FullBox("elst", 0, U32(0))) : Bytes{},
-                    Box("mdia", {mdhd, hdlr, minf}),
-                    options.boxAfterSampleTable ? Box("udta", Bytes(4)) : Bytes{}});
+        MediaHeaderBox mdhd;
+        mdhd.version = options.mediaHeaderVersion;
+        mdhd.timeScale = options.trackTimeScale;
+        mdhd.duration = 3000;
+        TrackHeaderBox tkhd;
+        tkhd.version = options.trackHeaderVersion;
+        tkhd.trackId = id;
+        tkhd.duration = 3000;
+        const bool edits = video && !options.videoEdits.empty();
+        return Box(
+            "trak",
+            {BoxBytes(tkhd),
+             edits ? Box("edts", BoxBytes(EditListBox{0, options.videoEdits})) : Bytes{},
+             Box("mdia", {BoxBytes(mdhd), BoxBytes(HandlerBox{video ? "vide" : "meta", ""}), minf}),
+             options.boxAfterSampleTable ? Box("udta", Bytes(4)) : Bytes{}});
     }
 };
 

@@ -79,24 +79,33 @@ protected:
         dir_ = std::make_unique<TempDir>();
         // Two recordings of a minute: the first tagged, the second untagged.
         recordings_ = MakeCard(dir_->path() / "on-second", "--count 2");
-        // One whose key frames start 1 ms before each second.
+        // One whose key frames start 1 ms before each second, one with key frames 2 s apart,
+        // and one whose video an edit list shows from 500 ms on.
         early_ = MakeCard(dir_->path() / "early", "--count 1 --frame-times early");
+        twoSecond_ = MakeCard(dir_->path() / "two-second", "--count 1 --key-frames 2");
+        delayed_ = MakeCard(dir_->path() / "delayed", "--count 1 --edit-list delayed");
     }
     static void TearDownTestSuite() {
         recordings_.clear();
         early_.clear();
+        twoSecond_.clear();
+        delayed_.clear();
         dir_.reset();
     }
 
     static std::unique_ptr<TempDir> dir_;
     static std::vector<Recording> recordings_;
     static std::vector<Recording> early_;
+    static std::vector<Recording> twoSecond_;
+    static std::vector<Recording> delayed_;
     TempDir out_;
 };
 
 std::unique_ptr<TempDir> CutSampleCardTest::dir_;
 std::vector<Recording> CutSampleCardTest::recordings_;
 std::vector<Recording> CutSampleCardTest::early_;
+std::vector<Recording> CutSampleCardTest::twoSecond_;
+std::vector<Recording> CutSampleCardTest::delayed_;
 
 CRecordingInfo LoadMetadata(const std::filesystem::path& path) {
     CRecordingInfo recording({2024, 5, 2, 8, 10, 0}, RecordingType::Always, path.string(),
@@ -179,25 +188,31 @@ TEST_F(CutSampleCardTest, CutsPlayAndKeepEveryTrack) {
     }
 }
 
-// Whatever the recorder's key-frame timing, each channel of a cut starts with the key frame of
-// its start second, and ffmpeg decodes every one of its frames, the first included. With key
-// frames 1 ms early the cut also holds the key frame that starts 1 ms before its end.
-TEST_F(CutSampleCardTest, EveryFrameOfACutDecodes) {
+// Whatever the recorder's key-frame timing, each channel of a cut starts with the key frame at
+// or before its start second, and ffmpeg decodes every one of its frames, the first included;
+// the metadata starts with its sample that covers that key frame's instant, so that it stays in
+// step with the video. With key frames 1 ms early the cut also holds the key frame that starts
+// 1 ms before its end; with key frames 2 s apart a start between two of them keeps a second more.
+TEST_F(CutSampleCardTest, EveryFrameOfACutDecodesAndTheTracksStayInStep) {
     ASSERT_FALSE(recordings_.empty());
     ASSERT_EQ(early_.size(), 1u);
+    ASSERT_EQ(twoSecond_.size(), 1u);
     struct Case {
         const char* timing;
         const Recording& recording;
         int start, end;
-        int frames;  // per channel
+        int startMs;  // where the copy really starts
+        int frames;   // per channel
     };
     const Case cases[] = {
-        {"on-second", recordings_[0], 10, 19, 300},
-        {"on-second", recordings_[0], 0, 0, 30},
-        {"on-second", recordings_[0], 37, 59, 690},
-        {"early", early_[0], 10, 19, 301},
-        {"early", early_[0], 0, 0, 31},
-        {"early", early_[0], 37, 59, 690},
+        {"on-second", recordings_[0], 10, 19, 10000, 300},
+        {"on-second", recordings_[0], 0, 0, 0, 30},
+        {"on-second", recordings_[0], 37, 59, 37000, 690},
+        {"early", early_[0], 10, 19, 9999, 301},
+        {"early", early_[0], 0, 0, 0, 31},
+        {"early", early_[0], 37, 59, 36999, 690},
+        {"two-second", twoSecond_[0], 11, 19, 10000, 300},
+        {"two-second", twoSecond_[0], 12, 13, 12000, 60},
     };
     for (const Case& c : cases) {
         const std::string name =
@@ -205,7 +220,10 @@ TEST_F(CutSampleCardTest, EveryFrameOfACutDecodes) {
         SCOPED_TRACE(name);
         const std::filesystem::path output = out_.path() / (name + ".mp4");
         std::string error;
-        ASSERT_TRUE(ExtractTimeRange(c.recording.path, c.start, c.end, output, error)) << error;
+        SavedRange saved;
+        ASSERT_TRUE(ExtractTimeRange(c.recording.path, c.start, c.end, output, error, &saved))
+            << error;
+        EXPECT_EQ(saved.startMs, c.startMs);
 
         MP4FileParser source, cut;
         ASSERT_TRUE(source.Open(c.recording.path));
@@ -213,16 +231,26 @@ TEST_F(CutSampleCardTest, EveryFrameOfACutDecodes) {
         const cutcheck::MovieTables from = cutcheck::ReadTables(source);
         const cutcheck::MovieTables to = cutcheck::ReadTables(cut);
         ASSERT_EQ(to.tracks.size(), 3u);
-        const std::uint32_t keyFrame = static_cast<std::uint32_t>(c.start * kFramesPerSecond);
-        for (std::size_t video = 0; video < 2; ++video) {
-            const cutcheck::TrackTables& in = from.tracks[video];
-            const cutcheck::TrackTables& out = to.tracks[video];
+        // Frame k starts at k × 1000 / 30 ms, rounded, or 1 ms early.
+        const auto keyFrame = static_cast<std::size_t>((c.startMs + 1) * kFramesPerSecond / 1000);
+        // Metadata samples a second: tagged one record; untagged one sentence, four readings.
+        const std::size_t metadataSample = c.startMs / (c.recording.tagged ? 1000 : 200);
+        const struct {
+            std::size_t track, sample;
+            const char* what;
+        } firsts[] = {{0, keyFrame, "channel 1 does not start with its key frame"},
+                      {1, keyFrame, "channel 2 does not start with its key frame"},
+                      {2, metadataSample, "the metadata does not start with the video"}};
+        for (const auto& first : firsts) {
+            const cutcheck::TrackTables& in = from.tracks[first.track];
+            const cutcheck::TrackTables& out = to.tracks[first.track];
             ASSERT_FALSE(out.sizes.empty());
-            EXPECT_TRUE(cutcheck::Bytes(cut, out.offsets[0], out.sizes[0]) ==
-                        cutcheck::Bytes(source, in.offsets[keyFrame], in.sizes[keyFrame]))
-                << "channel " << video + 1 << " does not start with the start second's key frame";
-            EXPECT_EQ(out.sync.front(), 1u);
+            EXPECT_TRUE(
+                cutcheck::Bytes(cut, out.offsets[0], out.sizes[0]) ==
+                cutcheck::Bytes(source, in.offsets.at(first.sample), in.sizes.at(first.sample)))
+                << first.what;
         }
+        EXPECT_EQ(to.tracks[0].sync.front(), 1u);
 
         const CommandResult counted = RunCommand(
             "ffprobe -v error -count_frames -select_streams v -show_entries "
@@ -231,6 +259,59 @@ TEST_F(CutSampleCardTest, EveryFrameOfACutDecodes) {
         EXPECT_EQ(counted.status, 0);
         const std::string frames = std::to_string(c.frames);
         EXPECT_EQ(counted.output, frames + "," + frames + "\n" + frames + "," + frames + "\n");
+    }
+}
+
+// A video track shown from 500 ms on by its edit list keeps that delay in a cut that starts
+// before it, and loses it in one that starts later; ffmpeg decodes every frame of both, and
+// ffprobe sees the video start where the edit list says.
+TEST_F(CutSampleCardTest, EditListIsCarriedIntoTheCut) {
+    ASSERT_EQ(delayed_.size(), 1u);
+    using Edit = EditListBox::Edit;
+    struct Case {
+        int start, end;
+        int startMs;
+        std::vector<Edit> edits;  // of each video track
+        int frames;
+        const char* videoStart;  // ffprobe's start_time of the video streams
+    };
+    const Case cases[] = {
+        // The source shows frame 0 at 500 ms: the copy does too.
+        {0, 5, 0, {{500, -1, 1, 0}, {5500, 0, 1, 0}}, 165, "0.500000"},
+        // Second 10 shows frame 285, whose key frame 270 shows at 9,500 ms: the copy starts there.
+        {10, 19, 9500, {{10500, 0, 1, 0}}, 315, "0.000000"},
+    };
+    for (const Case& c : cases) {
+        const std::string name = "delayed-" + std::to_string(c.start) + "-" + std::to_string(c.end);
+        SCOPED_TRACE(name);
+        const std::filesystem::path output = out_.path() / (name + ".mp4");
+        std::string error;
+        SavedRange saved;
+        ASSERT_TRUE(ExtractTimeRange(delayed_[0].path, c.start, c.end, output, error, &saved))
+            << error;
+        EXPECT_EQ(saved.startMs, c.startMs);
+        MP4FileParser cut;
+        ASSERT_TRUE(cut.Open(output));
+        const cutcheck::MovieTables tables = cutcheck::ReadTables(cut);
+        ASSERT_EQ(tables.tracks.size(), 3u);
+        EXPECT_EQ(tables.tracks[0].edits, c.edits);
+        EXPECT_EQ(tables.tracks[1].edits, c.edits);
+        EXPECT_TRUE(tables.tracks[2].edits.empty());
+
+        const CommandResult probed = RunCommand(
+            "ffprobe -v error -count_frames -select_streams v -show_entries "
+            "stream=start_time,nb_read_frames -of csv=p=0 " +
+            output.string());
+        EXPECT_EQ(probed.status, 0);
+        const std::string line = std::string(c.videoStart) + "," + std::to_string(c.frames) + "\n";
+        EXPECT_EQ(probed.output, line + line);
+        for (const char* stream : {"0:v:0", "0:v:1"}) {
+            const CommandResult decoded =
+                RunCommand("ffmpeg -nostdin -v error -i " + output.string() + " -map " + stream +
+                           " -f null -");
+            EXPECT_EQ(decoded.status, 0) << stream;
+            EXPECT_EQ(decoded.output, "") << stream;
+        }
     }
 }
 
@@ -269,10 +350,14 @@ TEST_F(CutSampleCardTest, ToolCutsAndReportsFailures) {
     struct Case {
         std::string arguments;
         int status;
-        const char* says;
+        std::string says;
     };
     const Case cases[] = {
-        {source + " 00:00:10 00:00:12 " + output, 0, "Saved seconds 10 to 12"},
+        {source + " 00:00:10 00:00:12 " + output, 0,
+         "Saved seconds 10 to 12 of " + source + " as " + output +
+             "; the copy starts at 10.000 s, on the start second"},
+        {early_.at(0).path.string() + " 10 12 " + output + ".early.mp4", 0,
+         "the copy starts at 9.999 s, at the key frame before it"},
         {source + " 10 12 " + output, 1, "already exists"},
         {source + " 70 80 " + output + ".2.mp4", 1, "holds no samples"},
         {source + " 00:01 12 " + output + ".3.mp4", 1, "HH:MM:SS"},

@@ -41,59 +41,151 @@ class CutFixtureTest : public ::testing::Test {
 protected:
     void SetUp() override { WriteFile(source_, CutSource::Build()); }
 
+    // Cuts the fixture built with `options` into a fresh output; the saved range, with a test
+    // failure when nothing was saved.
+    SavedRange Cut(const CutSourceOptions& options, std::int64_t start, std::int64_t end) {
+        WriteFile(source_, CutSource::Build(options));
+        std::filesystem::remove(output_);
+        std::string error;
+        SavedRange saved;
+        EXPECT_TRUE(ExtractTimeRange(source_, start, end, output_, error, &saved)) << error;
+        return saved;
+    }
+
     TempDir dir_;
     const std::filesystem::path source_ = dir_.path() / "source.mp4";
     const std::filesystem::path output_ = dir_.path() / "cut.mp4";
 };
 
 // Ranges over the three-second fixture with its sync samples starting on the second, 1 ms
-// before it and 1 ms after it. A video track starts at the sync sample at or before the sample
-// showing at the start second; the metadata track (a sample a second, no sync table) at the
-// sample showing then. Both end with the last sample that starts before the end second + 1.
+// before it and 1 ms after it, and with sync samples 2 s apart. A video track starts at the sync
+// sample at or before the sample showing at the start second; the metadata track (a sample a
+// second, no sync table) at its sample that covers the instant where the video starts, so that
+// both stay in step. Both end with the last sample that starts before the end second + 1.
 struct RangeCase {
     const char* name;
     std::array<std::uint32_t, 6> videoDurations;
+    std::vector<std::uint32_t> sourceSync;
     std::int64_t start, end;
+    std::int64_t actualStartMs;
     std::uint32_t videoFirst, videoCount;
     std::vector<std::uint32_t> videoSync;
     std::uint32_t metadataFirst, metadataCount;
 };
 
-TEST_F(CutFixtureTest, StartsEveryVideoTrackOnASyncSample) {
+TEST_F(CutFixtureTest, EveryTrackStartsWhereTheVideosKeyFrameDoes) {
     // Sample starts: 0, 500, 1000, ...; 0, 499, 999, 1499, 1999, 2499; 0, 501, 1001, ...
     const std::array<std::uint32_t, 6> onTime = {500, 500, 500, 500, 500, 500};
     const std::array<std::uint32_t, 6> early = {499, 500, 500, 500, 500, 501};
     const std::array<std::uint32_t, 6> late = {501, 500, 500, 500, 500, 499};
+    const std::vector<std::uint32_t> everySecond = {1, 3, 5};
+    const std::vector<std::uint32_t> everyTwo = {1, 5};
     const RangeCase cases[] = {
-        {"first second", onTime, 0, 0, 0, 2, {1}, 0, 1},
-        {"middle second", onTime, 1, 1, 2, 2, {1}, 1, 1},
-        {"whole recording", onTime, 0, 2, 0, 6, {1, 3, 5}, 0, 3},
-        {"last two seconds", onTime, 1, 2, 2, 4, {1, 3}, 1, 2},
-        {"end past the recording", onTime, 2, 100, 4, 2, {1}, 2, 1},
-        // The sync sample showing at the start second began 1 ms before it; the next second's
-        // one, starting 1 ms before the end, is kept too.
-        {"early, first second", early, 0, 0, 0, 3, {1, 3}, 0, 1},
-        {"early, middle second", early, 1, 1, 2, 3, {1, 3}, 1, 1},
-        {"early, last second", early, 2, 2, 4, 2, {1}, 2, 1},
+        {"first second", onTime, everySecond, 0, 0, 0, 0, 2, {1}, 0, 1},
+        {"middle second", onTime, everySecond, 1, 1, 1000, 2, 2, {1}, 1, 1},
+        {"whole recording", onTime, everySecond, 0, 2, 0, 0, 6, {1, 3, 5}, 0, 3},
+        {"last two seconds", onTime, everySecond, 1, 2, 1000, 2, 4, {1, 3}, 1, 2},
+        {"end past the recording", onTime, everySecond, 2, 100, 2000, 4, 2, {1}, 2, 1},
+        // The sync sample showing at the start second began 1 ms before it: the metadata starts
+        // with the sample that covers that millisecond. The next second's sync sample, starting
+        // 1 ms before the end, is kept too.
+        {"early, first second", early, everySecond, 0, 0, 0, 0, 3, {1, 3}, 0, 1},
+        {"early, middle second", early, everySecond, 1, 1, 999, 2, 3, {1, 3}, 0, 2},
+        {"early, last second", early, everySecond, 2, 2, 1999, 4, 2, {1}, 1, 2},
         // The sample showing at the start second is not a sync sample: the cut starts at the one
-        // before it.
-        {"late, middle second", late, 1, 1, 0, 4, {1, 3}, 1, 1},
-        {"late, last second", late, 2, 100, 2, 4, {1, 3}, 2, 1},
+        // before it, and so does the metadata.
+        {"late, middle second", late, everySecond, 1, 1, 0, 0, 4, {1, 3}, 0, 2},
+        {"late, last second", late, everySecond, 2, 100, 1001, 2, 4, {1, 3}, 1, 2},
+        // Key frames 2 s apart, the start between two of them: a second more at the front.
+        {"2 s key frames, start between", onTime, everyTwo, 1, 1, 0, 0, 4, {1}, 0, 2},
+        {"2 s key frames, start on one", onTime, everyTwo, 2, 2, 2000, 4, 2, {1}, 2, 1},
     };
     for (const RangeCase& c : cases) {
         SCOPED_TRACE(c.name);
         CutSourceOptions options;
         options.videoDurations = c.videoDurations;
-        WriteFile(source_, CutSource::Build(options));
-        std::filesystem::remove(output_);
-        std::string error;
-        ASSERT_TRUE(ExtractTimeRange(source_, c.start, c.end, output_, error)) << error;
+        options.videoSync = c.sourceSync;
+        const SavedRange saved = Cut(options, c.start, c.end);
+        EXPECT_EQ(saved.startMs, c.actualStartMs);
         const auto durations = std::span(c.videoDurations).subspan(c.videoFirst, c.videoCount);
+        const std::uint32_t videoDuration = std::accumulate(durations.begin(), durations.end(), 0u);
         cutcheck::ExpectCut(source_, output_,
-                            {{c.videoFirst, c.videoCount,
-                              std::accumulate(durations.begin(), durations.end(), 0u), c.videoSync},
+                            {{c.videoFirst, c.videoCount, videoDuration, c.videoSync},
                              {c.metadataFirst, c.metadataCount, 1000 * c.metadataCount, {}}});
+        EXPECT_EQ(saved.endMs - saved.startMs, std::max(videoDuration, 1000 * c.metadataCount));
         EXPECT_EQ(Names(dir_.path()), (std::set<std::string>{"source.mp4", "cut.mp4"}));
+    }
+}
+
+// The headers' second version and 64-bit chunk offsets are read; the copy is written with what
+// its values need.
+TEST_F(CutFixtureTest, TakesVersionOneHeadersAnd64BitChunkOffsets) {
+    CutSourceOptions options;
+    options.trackHeaderVersion = 1;
+    options.mediaHeaderVersion = 1;
+    options.co64 = true;
+    Cut(options, 1, 2);
+    cutcheck::ExpectCut(source_, output_, {{2, 4, 2000, {1, 3}}, {1, 2, 2000, {}}});
+}
+
+// A plain edit list is carried into the copy, moved so that the copy starts where the video's
+// first key frame shows.
+TEST_F(CutFixtureTest, CarriesAPlainEditListMovedToTheStart) {
+    using Edit = EditListBox::Edit;
+    const Edit from250{2750, 250, 1, 0};
+    const Edit empty500{500, -1, 1, 0};
+    const Edit after500{2500, 0, 1, 0};
+    struct Case {
+        const char* name;
+        std::vector<Edit> source;
+        std::int64_t start, actualStartMs;  // the range ends with the start second
+        cutcheck::ExpectedTrack video;
+        std::vector<Edit> copy;
+        cutcheck::ExpectedTrack metadata;
+    };
+    const Case cases[] = {
+        {"one media edit",
+         {{3000, 0, 1, 0}},
+         1,
+         1000,
+         {2, 2, 1000, {1}},
+         {{1000, 0, 1, 0}},
+         {1, 1, 1000}},
+        // Media time 250 shows at 0: the key frame at media 1000 shows at 750.
+        {"media edit from 250 ms",
+         {from250},
+         1,
+         750,
+         {2, 3, 1500, {1, 3}},
+         {{1500, 0, 1, 0}},
+         {0, 2, 2000}},
+        // The video shows from 500 ms on: its first frame then, and the metadata with it.
+        {"empty edit, start after it",
+         {empty500, after500},
+         1,
+         500,
+         {0, 3, 1500, {1, 3}},
+         {{1500, 0, 1, 0}},
+         {0, 2, 2000}},
+        {"empty edit, start before it",
+         {empty500, after500},
+         0,
+         0,
+         {0, 1, 500, {1}, 1000},
+         {empty500, {500, 0, 1, 0}},
+         {0, 1, 1000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CutSourceOptions options;
+        options.videoEdits = c.source;
+        EXPECT_EQ(Cut(options, c.start, c.start).startMs, c.actualStartMs);
+        cutcheck::ExpectCut(source_, output_, {c.video, c.metadata});
+        MP4FileParser parser;
+        ASSERT_TRUE(parser.Open(output_));
+        const cutcheck::MovieTables copy = cutcheck::ReadTables(parser);
+        EXPECT_EQ(copy.tracks.at(0).edits, c.copy);
+        EXPECT_TRUE(copy.tracks.at(1).edits.empty());
     }
 }
 
@@ -164,14 +256,26 @@ TEST_F(CutFixtureTest, RefusesSourcesOutsideTheRecordersLayout) {
     const RefusalCase cases[] = {
         {"track time scale", with([](auto& o) { o.trackTimeScale = 600; }), "time scale 600"},
         {"movie time scale", with([](auto& o) { o.movieTimeScale = 90000; }), "time scale 90000"},
-        {"64-bit chunk offsets", with([](auto& o) { o.co64 = true; }), "64-bit chunk offsets"},
-        {"version 1 track header", with([](auto& o) { o.trackHeaderVersion = 1; }), "version 1"},
-        {"version 1 media header", with([](auto& o) { o.mediaHeaderVersion = 1; }), "version 1"},
         {"two samples per chunk", with([](auto& o) { o.samplesPerChunk = 2; }),
          "several samples per chunk"},
         {"box after the sample table", with([](auto& o) { o.boxAfterSampleTable = true; }),
          "boxes follow the sample table"},
-        {"edit list", with([](auto& o) { o.editList = true; }), "edit list"},
+        {"two media edits", with([](auto& o) {
+             o.videoEdits = {{1000, 0, 1, 0}, {1000, 2000, 1, 0}};
+         }),
+         "edit list cannot be carried into a cut"},
+        {"edit at half speed", with([](auto& o) {
+             o.videoEdits = {{3000, 0, 0, 0x4000}};
+         }),
+         "edit list cannot be carried into a cut"},
+        {"empty edit list", with([](auto& o) {
+             o.videoEdits = {{0, -1, 1, 0}};
+         }),
+         "cannot be carried"},
+        {"edit beyond any recording", with([](auto& o) {
+             o.videoEdits = {{std::uint64_t{1} << 41, 0, 1, 0}};
+         }),
+         "beyond any recording"},
         {"no object descriptor", with([](auto& o) { o.objectDescriptor = false; }),
          "object descriptor"},
         {"sample past the end", with([](auto& o) { o.lastOffsetShift = 5000; }),

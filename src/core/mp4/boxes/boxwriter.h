@@ -6,8 +6,11 @@
 #include <string_view>
 #include <vector>
 
+using ByteBuffer = std::vector<std::uint8_t>;
+
 // Builds MP4 boxes in memory: big-endian integers, four-character codes and nested boxes whose
-// size fields are filled in when the box is closed.
+// size fields are filled in when the box is closed. A box of 4 GiB or more gets the 64-bit size
+// form (size field 1, the size after the type).
 class BoxWriter {
 public:
     // Closes its box when it goes out of scope; boxes close in reverse order of opening. Read
@@ -31,21 +34,31 @@ public:
     void U8(std::uint8_t value) { data_.push_back(value); }
     void U16(std::uint16_t value);
     void U32(std::uint32_t value);
+    void U64(std::uint64_t value);
+    // 32 bits for version 0 of a full box, 64 for version 1.
+    void Sized(std::uint8_t version, std::uint64_t value);
     void FourCC(std::string_view code);
     void Bytes(std::span<const std::uint8_t> bytes);
     void Zeros(std::size_t count) { data_.insert(data_.end(), count, 0); }
     // The text and its terminating NUL.
     void CString(std::string_view text);
-    // The 3x3 identity transformation of movie and track headers.
-    void IdentityMatrix();
 
-    const std::vector<std::uint8_t>& data() const { return data_; }
+    const ByteBuffer& data() const { return data_; }
+    ByteBuffer Take() { return std::move(data_); }
     std::size_t size() const { return data_.size(); }
 
 private:
     void StartBox(std::string_view type);
     void EndBox();
 
-    std::vector<std::uint8_t> data_;
+    ByteBuffer data_;
     std::vector<std::size_t> open_;  // offsets of the boxes not closed yet
 };
+
+// The bytes of one typed box (anything with Write(BoxWriter&)).
+template <typename Box>
+ByteBuffer BoxBytes(const Box& box) {
+    BoxWriter out;
+    box.Write(out);
+    return out.Take();
+}
