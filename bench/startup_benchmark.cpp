@@ -8,7 +8,7 @@
 #include "core/bus/viewercontext.h"
 #include "core/playback/playbacksession.h"
 #include "gui/app/imagelibrarycheck.h"
-#include "gui/app/korvaneviewernewdlg.h"
+#include "gui/app/mainwindow.h"
 #include "gui/app/mediaenginecheck.h"
 #include "gui/skin/darkstyle.h"
 
@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     if (floor) {
         QWidget window;
-        window.resize(CKorvaneViewerNewDlg::kMinimumSize);
+        window.resize(MainWindow::kMinimumSize);
         FirstPaint paint(window);
         window.show();
         ProcessEventsUntil([&] { return paint.painted(); });
@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     CViewerContext context;
-    CKorvaneViewerNewDlg window(context);
+    MainWindow window(context);
     FirstPaint paint(window);
     window.show();
     ProcessEventsUntil([&] { return paint.painted(); });

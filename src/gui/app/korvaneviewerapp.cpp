@@ -4,7 +4,7 @@
 #include "core/base/usertexts.h"
 #include "core/bus/viewercontext.h"
 #include "gui/app/imagelibrarycheck.h"
-#include "gui/app/korvaneviewernewdlg.h"
+#include "gui/app/mainwindow.h"
 #include "gui/app/mediaenginecheck.h"
 #include "gui/skin/darkstyle.h"
 
@@ -53,7 +53,7 @@ int CKorvaneViewerApp::Run(int argc, char** argv) {
     std::vector<std::string> paths(argv + 1, argv + argc);
     CViewerContext context;
     {
-        CKorvaneViewerNewDlg window(context);
+        MainWindow window(context);
         window.show();
         if (!paths.empty()) {
             QTimer::singleShot(0, &window, [&window, &paths] { window.OnDropFiles(paths); });

@@ -5,7 +5,7 @@
 #include "core/library/recordingscan.h"
 #include "core/model/recordinginfo.h"
 #include "core/playback/playbacksession.h"
-#include "gui/app/korvaneviewernewdlg.h"
+#include "gui/app/mainwindow.h"
 #include "gui/app/recordingloadjob.h"
 #include "gui/base/uitext.h"
 #include "gui/dialogs/cabout.h"
@@ -40,7 +40,7 @@ std::string LocalPath(const QString& path) {
 
 }  // namespace
 
-bool CKorvaneViewerNewDlg::IsCommandAvailable(ViewerCommand command) const {
+bool MainWindow::IsCommandAvailable(ViewerCommand command) const {
     switch (command) {
         case ViewerCommand::Open:
         case ViewerCommand::Settings:
@@ -78,7 +78,7 @@ bool CKorvaneViewerNewDlg::IsCommandAvailable(ViewerCommand command) const {
     }
 }
 
-void CKorvaneViewerNewDlg::RunCommand(ViewerCommand command) {
+void MainWindow::RunCommand(ViewerCommand command) {
     if (!IsCommandAvailable(command)) {
         return;
     }
@@ -90,7 +90,7 @@ void CKorvaneViewerNewDlg::RunCommand(ViewerCommand command) {
             OnBnClickedOptionBtn();
             break;
         case ViewerCommand::VideoCapture:
-            OnBnClickedVideoRecordBtn();
+            SaveTimeRange();
             break;
         case ViewerCommand::VideoMaximize:
             OnBnClickedVideoMaximizeBtn();
@@ -99,7 +99,7 @@ void CKorvaneViewerNewDlg::RunCommand(ViewerCommand command) {
             context_.videoMaximized ? OnBnClickedVideoMinimizeBtn() : OnBnClickedVideoMaximizeBtn();
             break;
         case ViewerCommand::About:
-            OnBnClickedHelpBtn();
+            ShowAbout();
             break;
         case ViewerCommand::Help:
             ShowHelp();
@@ -108,7 +108,7 @@ void CKorvaneViewerNewDlg::RunCommand(ViewerCommand command) {
             close();
             break;
         case ViewerCommand::ImageCapture:
-            OnBnClickedVideoCaptureBtn();
+            CaptureStills();
             break;
         case ViewerCommand::Print:
             OnBnClickedPrintBtn();
@@ -125,7 +125,7 @@ void CKorvaneViewerNewDlg::RunCommand(ViewerCommand command) {
     }
 }
 
-void CKorvaneViewerNewDlg::RunPlayerCommand(ViewerCommand command) {
+void MainWindow::RunPlayerCommand(ViewerCommand command) {
     switch (command) {
         case ViewerCommand::PlayPause:
             playerPane_->OnBnClickedPlayBtn();
@@ -168,13 +168,13 @@ void CKorvaneViewerNewDlg::RunPlayerCommand(ViewerCommand command) {
     }
 }
 
-void CKorvaneViewerNewDlg::InstallKeyHandling() {
+void MainWindow::InstallKeyHandling() {
     // Keys are translated before any child sees them, whichever child has the focus and whether
     // or not a window manager made this window active.
     qApp->installEventFilter(this);
 }
 
-bool CKorvaneViewerNewDlg::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) {
         return QWidget::eventFilter(watched, event);
     }
@@ -187,7 +187,7 @@ bool CKorvaneViewerNewDlg::eventFilter(QObject* watched, QEvent* event) {
     return HandleKey(key->key(), key->modifiers());
 }
 
-bool CKorvaneViewerNewDlg::HandleKey(int key, Qt::KeyboardModifiers modifiers) {
+bool MainWindow::HandleKey(int key, Qt::KeyboardModifiers modifiers) {
     if (const std::optional<ViewerCommand> command = CommandForKey(key, modifiers)) {
         if (!IsCommandAvailable(*command)) {
             return false;
@@ -199,25 +199,36 @@ bool CKorvaneViewerNewDlg::HandleKey(int key, Qt::KeyboardModifiers modifiers) {
     return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
 }
 
-void CKorvaneViewerNewDlg::contextMenuEvent(QContextMenuEvent* event) {
+void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
     fileMenu_->popup(event->globalPos());
 }
 
-void CKorvaneViewerNewDlg::ShowMessage(const QString& text) {
+void MainWindow::ShowMessage(const QString& text) {
     auto* box = new QMessageBox(QMessageBox::NoIcon, windowTitle(), text, QMessageBox::Ok, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
 }
 
-void CKorvaneViewerNewDlg::ShowHelp() {
+void MainWindow::ShowMessages(QStringList texts) {
+    if (texts.isEmpty()) {
+        return;
+    }
+    auto* box = new QMessageBox(QMessageBox::NoIcon, windowTitle(), texts.takeFirst(),
+                                QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    connect(box, &QMessageBox::finished, this, [this, texts] { ShowMessages(texts); });
+    box->open();
+}
+
+void MainWindow::ShowHelp() {
     ShowMessage(QString::fromUtf8("준비중입니다."));
 }
 
-void CKorvaneViewerNewDlg::OnBnClickedOpenVideoBtn() {
+void MainWindow::OnBnClickedOpenVideoBtn() {
     WriteLog(kClassName, "OnBnClickedOpenVideoBtn", "Video Open Button Click");
     session_->Pause();
-    if (loading_) {
-        return;
+    if (load_ != nullptr) {
+        return;  // one load at a time
     }
     CSelDialog dialog(this);
     if (dialog.exec() != QDialog::Accepted) {
@@ -228,18 +239,20 @@ void CKorvaneViewerNewDlg::OnBnClickedOpenVideoBtn() {
     for (const QString& item : dialog.selectedItems()) {
         (QFileInfo(item).isDir() ? folders : files).push_back(LocalPath(item));
     }
-    if (LoadSelection(files, folders)) {
-        WriteLog(kClassName, "OnBnClickedOpenVideoBtn", "Video Data");
-    }
+    LoadSelection(files, folders, [](bool loaded) {
+        if (loaded) {
+            WriteLog(kClassName, "OnBnClickedOpenVideoBtn", "Video Data");
+        }
+    });
 }
 
-void CKorvaneViewerNewDlg::dragEnterEvent(QDragEnterEvent* event) {
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
     if (event->mimeData()->hasUrls()) {
         event->acceptProposedAction();
     }
 }
 
-void CKorvaneViewerNewDlg::dropEvent(QDropEvent* event) {
+void MainWindow::dropEvent(QDropEvent* event) {
     std::vector<std::string> names;
     for (const QUrl& url : event->mimeData()->urls()) {
         if (url.isLocalFile()) {
@@ -250,50 +263,53 @@ void CKorvaneViewerNewDlg::dropEvent(QDropEvent* event) {
     OnDropFiles(names);
 }
 
-void CKorvaneViewerNewDlg::OnDropFiles(const std::vector<std::string>& names) {
+void MainWindow::OnDropFiles(const std::vector<std::string>& names) {
     WriteLog(kClassName, "OnDropFiles", "Drop Files start");
     std::vector<std::string> folders;
     std::vector<std::string> files;
     for (const std::string& name : names) {
         (recordingscan::IsDroppedFolder(name) ? folders : files).push_back(name);
     }
-    LoadSelection(files, folders);
-    WriteLog(kClassName, "OnDropFiles", "Drop Files end");
+    const auto end = [](bool) { WriteLog(kClassName, "OnDropFiles", "Drop Files end"); };
+    if (!LoadSelection(files, folders, end)) {
+        end(false);
+    }
 }
 
-bool CKorvaneViewerNewDlg::LoadSelection(const std::vector<std::string>& files,
-                                         const std::vector<std::string>& folders) {
-    if (loading_) {
+bool MainWindow::LoadSelection(const std::vector<std::string>& files,
+                               const std::vector<std::string>& folders,
+                               std::function<void(bool loaded)> after) {
+    if (load_ != nullptr) {
         return false;  // one load at a time
     }
-    loading_ = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    RecordingLoadJob::Result result = RecordingLoadJob::Run(this, folders, files);
-    QApplication::restoreOverrideCursor();
-    loading_ = false;
-    if (closeAfterLoading_) {
-        close();
-        return false;
-    }
-    if (!result.messages.empty()) {
-        QStringList texts;
-        for (const std::int32_t id : result.messages) {
-            texts << Text(id);
-        }
-        ShowMessage(texts.join('\n'));
-    }
-    if (result.recordings.empty()) {
-        return false;
-    }
-    PublishLoadedRecordings(std::move(result.recordings));
+    load_ = std::make_unique<RecordingLoadJob>(
+        this, folders, files, [this, after = std::move(after)](RecordingLoadJob::Result result) {
+            QApplication::restoreOverrideCursor();
+            // The job is done; it goes once this call has returned.
+            QMetaObject::invokeMethod(
+                this, [this] { load_.reset(); }, Qt::QueuedConnection);
+            QStringList texts;
+            for (const std::int32_t id : result.messages) {
+                texts << Text(id);
+            }
+            ShowMessages(texts);
+            const bool loaded = !result.recordings.empty();
+            if (loaded) {
+                PublishLoadedRecordings(std::move(result.recordings));
+            }
+            if (after) {
+                after(loaded);
+            }
+        });
     return true;
 }
 
-void CKorvaneViewerNewDlg::PublishLoadedRecordings(RecordingList list) {
+void MainWindow::PublishLoadedRecordings(RecordingList list) {
     session_->SetRecordings(std::move(list));
 }
 
-void CKorvaneViewerNewDlg::OnBnClickedOptionBtn() {
+void MainWindow::OnBnClickedOptionBtn() {
     WriteLog(kClassName, "OnBnClickedOptionBtn", "Video Option Button Click");
     session_->Pause();
     {
@@ -308,7 +324,7 @@ void CKorvaneViewerNewDlg::OnBnClickedOptionBtn() {
     WriteLog(kClassName, "OnBnClickedOptionBtn", "Video Option end");
 }
 
-void CKorvaneViewerNewDlg::OnBnClickedVideoRecordBtn() {
+void MainWindow::SaveTimeRange() {
     WriteLog(kClassName, "OnBnClickedVideoRecordBtn", "Video Record Button Click");
     session_->Pause();
     // Held for the dialog: the playlist may move on meanwhile; this recording stays as it is.
@@ -320,7 +336,7 @@ void CKorvaneViewerNewDlg::OnBnClickedVideoRecordBtn() {
     }
 }
 
-void CKorvaneViewerNewDlg::OnBnClickedHelpBtn() {
+void MainWindow::ShowAbout() {
     WriteLog(kClassName, "OnBnClickedHelpBtn", "Video Help Button Click");
     session_->Pause();
     CAbout about(this);

@@ -2,7 +2,7 @@
 // File Print with its preview window. GUI thread.
 #include "core/base/logwriter.h"
 #include "core/playback/playbacksession.h"
-#include "gui/app/korvaneviewernewdlg.h"
+#include "gui/app/mainwindow.h"
 #include "gui/app/mappicture.h"
 #include "gui/capture/imagecapture.h"
 #include "gui/panes/map/gpsmapcontrol.h"
@@ -21,7 +21,7 @@ constexpr const char* kClassName = "CKorvaneViewerNewDlg";
 
 }  // namespace
 
-void CKorvaneViewerNewDlg::CreateReportCommands() {
+void MainWindow::CreateReportCommands() {
     imageCapture_ = new ::ImageCapture(*session_, this);
     reportComposer_ = new ReportComposer(*session_, this);
     printControl_ = new CPrintControl(this);
@@ -29,7 +29,7 @@ void CKorvaneViewerNewDlg::CreateReportCommands() {
     reportComposer_->SetMapPictureSource(mapPicture_.get());
 }
 
-void CKorvaneViewerNewDlg::OnBnClickedVideoCaptureBtn() {
+void MainWindow::CaptureStills() {
     WriteLog(kClassName, "OnBnClickedVideoCaptureBtn", "Video Capture Button Click");
     const std::filesystem::path folder =
         std::filesystem::path(options_.saveDirectory) / options_.captureDirectory;
@@ -37,7 +37,7 @@ void CKorvaneViewerNewDlg::OnBnClickedVideoCaptureBtn() {
         folder, [] { WriteLog(kClassName, "OnBnClickedVideoCaptureBtn", "Video Capture end"); });
 }
 
-void CKorvaneViewerNewDlg::OnBnClickedPrintBtn() {
+void MainWindow::OnBnClickedPrintBtn() {
     WriteLog(kClassName, "OnBnClickedPrintBtn", "Video Print Button Click");
     session_->Pause();
     const bool print = printAfterCompose_;
@@ -56,7 +56,7 @@ void CKorvaneViewerNewDlg::OnBnClickedPrintBtn() {
     });
 }
 
-void CKorvaneViewerNewDlg::OnFilePrint() {
+void MainWindow::OnFilePrint() {
     if (printControl_->IsPreviewOpen()) {
         printControl_->ShowPrintPreview();  // only brought to the front
         return;

@@ -3,12 +3,7 @@
 #include "core/library/mp4fileloader.h"
 #include "gui/dialogs/cloadingdlg.h"
 
-#include <QEventLoop>
-#include <QTimer>
-
-#include <atomic>
-#include <memory>
-#include <thread>
+#include <utility>
 
 namespace {
 
@@ -16,39 +11,48 @@ constexpr int kProgressIntervalMs = 100;
 
 }  // namespace
 
-RecordingLoadJob::Result RecordingLoadJob::Run(QWidget* owner,
-                                               const std::vector<std::string>& folders,
-                                               const std::vector<std::string>& files) {
-    return Run(owner, folders, files, [] { return std::make_unique<MP4FileLoader>(); });
+FileLoaderFactory RecordingLoadJob::DefaultLoader() {
+    return [] { return std::make_unique<MP4FileLoader>(); };
 }
 
-RecordingLoadJob::Result RecordingLoadJob::Run(QWidget* owner,
-                                               const std::vector<std::string>& folders,
-                                               const std::vector<std::string>& files,
-                                               const FileLoaderFactory& makeLoader) {
-    CLoadingDlg notice(owner);
-    notice.ShowCentred();
-
-    Result result;
-    std::atomic<std::size_t> found{0};
-    QEventLoop loop;
-    // Written by the loading thread only; read after it has been joined.
-    std::thread loading([&] {
-        const std::unique_ptr<CFileLoader> loader = makeLoader();
-        loader->SetMessageHandler([&result](std::int32_t id) { result.messages.push_back(id); });
-        loader->SetProgressHandler([&found](std::size_t count) {
-            found.store(count, std::memory_order_relaxed);
-            return true;
-        });
-        result.recordings = loader->LoadFiles(folders, files);
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+RecordingLoadJob::RecordingLoadJob(QWidget* owner, std::vector<std::string> folders,
+                                   std::vector<std::string> files, Done done,
+                                   FileLoaderFactory makeLoader)
+    : QObject(owner), notice_(new CLoadingDlg(owner)), done_(std::move(done)) {
+    notice_->ShowCentred();
+    job_ = std::make_unique<BackgroundJob<Result>>(
+        this,
+        [folders = std::move(folders), files = std::move(files),
+         makeLoader = std::move(makeLoader)](JobControl& control) {
+            Result result;
+            const std::unique_ptr<CFileLoader> loader = makeLoader();
+            loader->SetMessageHandler(
+                [&result](std::int32_t id) { result.messages.push_back(id); });
+            loader->SetProgressHandler([&control](std::size_t count) {
+                control.SetProgress(count);
+                return !control.Cancelled();
+            });
+            result.recordings = loader->LoadFiles(folders, files);
+            return result;
+        },
+        [this](Result result) { Finish(std::move(result)); });
+    connect(&progress_, &QTimer::timeout, this, [this] {
+        if (notice_) {
+            notice_->SetRecordingsRead(job_->Progress());
+        }
     });
+    progress_.start(kProgressIntervalMs);
+}
 
-    QTimer progress;
-    QObject::connect(&progress, &QTimer::timeout, &notice,
-                     [&] { notice.SetRecordingsRead(found.load(std::memory_order_relaxed)); });
-    progress.start(kProgressIntervalMs);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    loading.join();
-    return result;
+RecordingLoadJob::~RecordingLoadJob() {
+    job_.reset();  // stops the load and waits for it
+    delete notice_;
+}
+
+void RecordingLoadJob::Finish(Result result) {
+    progress_.stop();
+    delete notice_;
+    if (auto done = std::exchange(done_, nullptr)) {
+        done(std::move(result));
+    }
 }

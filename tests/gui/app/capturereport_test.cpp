@@ -3,7 +3,7 @@
 #include "core/base/usertexts.h"
 #include "core/bus/viewercontext.h"
 #include "core/playback/playbacksession.h"
-#include "gui/app/korvaneviewernewdlg.h"
+#include "gui/app/mainwindow.h"
 #include "gui/capture/imagecapture.h"
 #include "gui/report/cprintcontrol.h"
 #include "gui/report/cviewprintpreview.h"
@@ -93,7 +93,7 @@ struct Viewer {
     Viewer(const fs::path& recording, const fs::path& saveFolder) {
         testsupport::WriteFile("option.ini",
                                "[OPTION]\r\nSAVE_DIRECTORY=" + saveFolder.string() + "\r\n");
-        window = std::make_unique<CKorvaneViewerNewDlg>(context);
+        window = std::make_unique<MainWindow>(context);
         window->show();
         window->OnDropFiles({recording.string()});
         capture = window->findChild<ImageCapture*>();
@@ -122,7 +122,7 @@ struct Viewer {
     QMessageBox* box(const char* name) const { return window->findChild<QMessageBox*>(name); }
 
     CViewerContext context;
-    std::unique_ptr<CKorvaneViewerNewDlg> window;
+    std::unique_ptr<MainWindow> window;
     ImageCapture* capture = nullptr;
     QStringList opened;
 };
@@ -321,9 +321,12 @@ private slots:
         TileServer tiles(QColor(200, 60, 160));
         qputenv("KORVANE_MAP_TILES", QByteArray::fromStdString(tiles.urlTemplate()));
         Viewer viewer(twoChannels_, dir_.path());
-        qunsetenv("KORVANE_MAP_TILES");
         QVERIFY(viewer.PlayTo(0.1f));
         auto* composer = viewer.window->findChild<ReportComposer*>();
+        // The map reads the tile address when its browser starts, once the window has shown.
+        QTRY_VERIFY_WITH_TIMEOUT(viewer.window->findChild<QWidget*>("mapBrowser") != nullptr,
+                                 10000);
+        qunsetenv("KORVANE_MAP_TILES");
         auto* map = viewer.window->findChild<QWidget*>("mapBrowser");
         QTRY_VERIFY_WITH_TIMEOUT(tiles.TileRequests() > 0, 30000);
         const std::function<void()> layouts[] = {

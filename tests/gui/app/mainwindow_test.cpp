@@ -1,8 +1,9 @@
+#include "gui/app/mainwindow.h"
+
 #include "core/base/usertexts.h"
 #include "core/bus/viewercontext.h"
 #include "core/model/recordinginfo.h"
 #include "core/playback/playbacksession.h"
-#include "gui/app/korvaneviewernewdlg.h"
 #include "gui/base/guithread.h"
 #include "testsupport/files.h"
 #include "testsupport/recordingfixtures.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -87,7 +89,7 @@ private slots:
     void startWithoutOptionFileCreatesIt() {
         CViewerContext context;
         {
-            CKorvaneViewerNewDlg window(context);
+            MainWindow window(context);
             QCOMPARE(window.options().playValue, 5);
         }
         QVERIFY(std::filesystem::exists(dir_.path() / "option.ini"));
@@ -95,7 +97,7 @@ private slots:
 
     void enterAndEscapeNeverCloseAltF4Does() {
         CViewerContext context;
-        CKorvaneViewerNewDlg window(context);
+        MainWindow window(context);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTest::keyClick(&window, Qt::Key_Return);
@@ -108,7 +110,7 @@ private slots:
 
     void altEnterTwiceRestoresTheNormalLayout() {
         CViewerContext context;
-        CKorvaneViewerNewDlg window(context);
+        MainWindow window(context);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         auto* map = window.findChild<QWidget*>("mapPane");
@@ -125,7 +127,7 @@ private slots:
 
     void layoutFollowsTheWindowSize() {
         CViewerContext context;
-        CKorvaneViewerNewDlg window(context);
+        MainWindow window(context);
         window.resize(1200, 900);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -138,7 +140,7 @@ private slots:
     // disabled rather than doing nothing when clicked.
     void recordingCommandsFollowPlayAndStop() {
         CViewerContext context;
-        CKorvaneViewerNewDlg window(context);
+        MainWindow window(context);
         const std::pair<const char*, ViewerCommand> commands[] = {
             {"imageCaptureButton", ViewerCommand::ImageCapture},
             {"videoCaptureButton", ViewerCommand::VideoCapture},
@@ -175,7 +177,7 @@ private slots:
         std::filesystem::copy_file(first, loose);
 
         CViewerContext context;
-        CKorvaneViewerNewDlg window(context);
+        MainWindow window(context);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.OnDropFiles({(card / "CL_KORVANE").string(), loose.string()});
@@ -216,7 +218,7 @@ private slots:
         std::filesystem::permissions(unreadable, std::filesystem::perms::none);
 
         CViewerContext context;
-        CKorvaneViewerNewDlg window(context);
+        MainWindow window(context);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const QString notFound = QString::fromStdString(usertexts::Text(300));
@@ -236,10 +238,9 @@ private slots:
         };
         for (const auto& c : cases) {
             window.OnDropFiles({c.name});
-            QMessageBox* box = window.findChild<QMessageBox*>();
             if (c.message.isEmpty()) {
-                QVERIFY2(box == nullptr, c.name.c_str());
-                // The one recording below the dropped folder is the current one.
+                // The one recording below the dropped folder is the current one, and nothing
+                // was said.
                 const auto currentFolder = [&window] {
                     const RecordingPtr current = window.session().status()->recording;
                     return current == nullptr
@@ -247,11 +248,17 @@ private slots:
                                : std::filesystem::path(current->path).parent_path().string();
                 };
                 QTRY_VERIFY2(currentFolder() == c.name, c.name.c_str());
+                QVERIFY2(window.findChild<QMessageBox*>() == nullptr, c.name.c_str());
                 continue;
             }
-            QVERIFY2(box != nullptr, c.name.c_str());
-            QCOMPARE(box->text(), c.message);
-            box->button(QMessageBox::Ok)->click();
+            // Each message in a box of its own, one after the other.
+            for (const QString& text : c.message.split('\n')) {
+                QTRY_VERIFY2(window.findChild<QMessageBox*>() != nullptr, c.name.c_str());
+                QPointer<QMessageBox> box = window.findChild<QMessageBox*>();
+                QCOMPARE(box->text(), text);
+                box->button(QMessageBox::Ok)->click();
+                QTRY_VERIFY(box.isNull());
+            }
             QTRY_VERIFY(window.findChild<QMessageBox*>() == nullptr);
             QVERIFY(window.isVisible() && window.isEnabled());
         }
@@ -261,7 +268,7 @@ private slots:
     // "File not found" is shown without holding up the deliveries after it.
     void aMissingFileIsToldWithoutStoppingTheBus() {
         CViewerContext context;
-        CKorvaneViewerNewDlg window(context);
+        MainWindow window(context);
         window.show();
         std::atomic<int> delivered{0};
         Counter counter(context, VIDEO_FRAME_POSITION_CHANGED, delivered);
@@ -276,7 +283,7 @@ private slots:
 
     void helpKeyAndTheFileMenu() {
         CViewerContext context;
-        CKorvaneViewerNewDlg window(context);
+        MainWindow window(context);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTest::keyClick(&window, Qt::Key_F1);
@@ -305,7 +312,7 @@ private slots:
     void closeDuringDeliveriesRepeatedly() {
         for (int round = 0; round < 25; ++round) {
             CViewerContext context;
-            auto* window = new CKorvaneViewerNewDlg(context);
+            auto* window = new MainWindow(context);
             QLabel label(window);
             WidgetToucher toucher(context, label);
             window->show();

@@ -7,7 +7,7 @@
 #include "gui/base/accessiblerole.h"
 #include "gui/base/guithread.h"
 #include "gui/panes/player/firstchannelvideopane.h"
-#include "gui/panes/player/gyroscopegraphcontrol.h"
+#include "gui/panes/player/gsensorgraphpane.h"
 #include "gui/panes/player/playermappings.h"
 #include "gui/panes/player/secondchannelvideopane.h"
 #include "gui/skin/resourcemanager.h"
@@ -74,7 +74,7 @@ CVideoPlayerPane::CVideoPlayerPane(PlaybackSession& session, SpeedUnit speedUnit
     firstChannel_ = new CFirstChannelVideoPane(session_, this);
     secondChannel_ = new CSecondChannelVideoPane(session_, this);
     session_.AttachEngines(&firstChannel_->engine(), &secondChannel_->engine());
-    graph_ = new GyroscopeGraphControl(session_, this);
+    graph_ = new GSensorGraphPane(session_, this);
     graph_->setObjectName("gSensorPane");
 
     InitImage();

@@ -16,7 +16,7 @@
 
 class CFirstChannelVideoPane;
 class CSecondChannelVideoPane;
-class GyroscopeGraphControl;
+class GSensorGraphPane;
 class PlaybackSession;
 
 // The player pane: the two channels' video side by side (or one of them), the G-sensor graph
@@ -90,7 +90,7 @@ public:
     const PlayerPaneControls& controls() const { return controls_; }
     CFirstChannelVideoPane* firstChannel() const { return firstChannel_; }
     CSecondChannelVideoPane* secondChannel() const { return secondChannel_; }
-    GyroscopeGraphControl* graphPane() const { return graph_; }
+    GSensorGraphPane* graphPane() const { return graph_; }
 
 signals:
     // The leave-video-only button was pressed (it shows only in the video-only layout).
@@ -140,7 +140,7 @@ private:
     // Children, owned by the pane through Qt.
     CFirstChannelVideoPane* firstChannel_ = nullptr;
     CSecondChannelVideoPane* secondChannel_ = nullptr;
-    GyroscopeGraphControl* graph_ = nullptr;
+    GSensorGraphPane* graph_ = nullptr;
     PlayerPaneControls controls_;
 
     // GUI thread only:

@@ -9,7 +9,7 @@
 #include "core/playback/positionsteps.h"
 #include "gui/panes/player/cvideoplayerpane.h"
 #include "gui/panes/player/firstchannelvideopane.h"
-#include "gui/panes/player/gyroscopegraphcontrol.h"
+#include "gui/panes/player/gsensorgraphpane.h"
 #include "gui/panes/player/playermappings.h"
 #include "gui/panes/player/secondchannelvideopane.h"
 #include "gui/skin/darkstyle.h"
@@ -481,7 +481,7 @@ private slots:
         PlaybackSession session(context);
         QWidget window;
         window.resize(1000, 135);
-        auto* graph = new GyroscopeGraphControl(session, &window);
+        auto* graph = new GSensorGraphPane(session, &window);
         graph->setGeometry(0, 0, 1000, 135);
         window.show();
         const auto known = std::make_shared<const CRecordingInfo>(Known(1));

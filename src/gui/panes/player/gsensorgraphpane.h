@@ -21,7 +21,7 @@ class QLabel;
 // update() runs on the dispatcher: it hands the recording's samples, or the moment's values, to
 // the GUI thread, where all drawing happens. The values follow every position shown, a seek while
 // paused included.
-class GyroscopeGraphControl : public QWidget, public IListener {
+class GSensorGraphPane : public QWidget, public IListener {
     Q_OBJECT
 
 public:
@@ -30,8 +30,8 @@ public:
 
     // Registers on the session's bus; the graph starts empty (grid and scale only). A click seeks
     // through `session`.
-    explicit GyroscopeGraphControl(PlaybackSession& session, QWidget* parent = nullptr);
-    ~GyroscopeGraphControl() override;
+    explicit GSensorGraphPane(PlaybackSession& session, QWidget* parent = nullptr);
+    ~GSensorGraphPane() override;
 
     using QWidget::update;
     // Dispatcher thread only.

@@ -6,9 +6,11 @@
 #include "gui/app/viewercommands.h"
 
 #include <QImage>
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +27,7 @@ class ReportComposer;
 class VideoListControl;
 class QLabel;
 class QMenu;
+class RecordingLoadJob;
 
 // The viewer's single top-level window: owns the playback session, the panes, the toolbar, the
 // keys, the "&File" menu and the viewer options, and turns user commands into the session's
@@ -33,15 +36,15 @@ class QMenu;
 //
 // Construction registers the window on the bus; destruction stops the bus and joins its
 // dispatcher before the panes and the session go, so no work of the session can reach them.
-class CKorvaneViewerNewDlg : public QWidget, public IListener {
+class MainWindow : public QWidget, public IListener {
     Q_OBJECT
 
 public:
     static constexpr QSize kMinimumSize{1065, 753};
     static constexpr int kTitleBarHeight = 46;
 
-    explicit CKorvaneViewerNewDlg(CViewerContext& context, QWidget* parent = nullptr);
-    ~CKorvaneViewerNewDlg() override;
+    explicit MainWindow(CViewerContext& context, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Dispatcher thread only.
     using QWidget::update;
@@ -62,14 +65,14 @@ public:
 
     // The toolbar's commands.
     void OnBnClickedOpenVideoBtn();
-    void OnBnClickedVideoCaptureBtn();
+    void CaptureStills();
     void OnBnClickedPrintBtn();
     // File Print: composes the report and shows it in the preview window.
     void OnFilePrint();
     void OnBnClickedOptionBtn();
     // Saves a time range of the current recording (Ctrl+S reaches it in any state).
-    void OnBnClickedVideoRecordBtn();
-    void OnBnClickedHelpBtn();
+    void SaveTimeRange();
+    void ShowAbout();
     // Moves the window between the normal and the video-only layout.
     void OnBnClickedVideoMaximizeBtn();
     void OnBnClickedVideoMinimizeBtn();
@@ -113,13 +116,17 @@ private:
     // and its command is there. GUI thread.
     void EnableRecordingCommands(bool enable);
     void PostSliderInterval();
-    // Builds the recordings of the chosen folders and files with the loading notice up, shows
-    // the loader's messages, and publishes the recordings; true when any resulted.
+    // Starts building the recordings of the chosen folders and files behind the loading notice;
+    // once they are built, shows the loader's messages and hands the recordings to the session,
+    // then calls `after` with whether any resulted. False, doing nothing, while a load runs.
     bool LoadSelection(const std::vector<std::string>& files,
-                       const std::vector<std::string>& folders);
+                       const std::vector<std::string>& folders,
+                       std::function<void(bool loaded)> after = {});
     // Hands a freshly loaded list to the session, which plays its first recording.
     void PublishLoadedRecordings(RecordingList list);
     void ShowMessage(const QString& text);  // without waiting for the user
+    // One box after the other, each once the one before is closed.
+    void ShowMessages(QStringList texts);
     void ShowHelp();
     void CreateReportCommands();
     // The commands the player pane carries out: transport, volume, brightness and speed.
@@ -129,9 +136,8 @@ private:
     std::unique_ptr<PlaybackSession> session_;
     ViewerOptions options_;
     bool layoutReady_ = false;
-    bool recordingCommandsEnabled_ = false;  // GUI thread
-    bool loading_ = false;                   // a load is running; GUI thread
-    bool closeAfterLoading_ = false;         // the window was asked to close during a load
+    bool recordingCommandsEnabled_ = false;   // GUI thread
+    std::unique_ptr<RecordingLoadJob> load_;  // the load running, if any
 
     std::array<CButtonStyle*, ToolbarButton::Count> toolbar_{};
     QLabel* logo_ = nullptr;

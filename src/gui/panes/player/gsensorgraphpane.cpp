@@ -1,4 +1,4 @@
-#include "gui/panes/player/gyroscopegraphcontrol.h"
+#include "gui/panes/player/gsensorgraphpane.h"
 
 #include "core/base/logwriter.h"
 #include "core/bus/viewercontext.h"
@@ -44,7 +44,7 @@ QString ValueText(double value) {
 
 }  // namespace
 
-GyroscopeGraphControl::GyroscopeGraphControl(PlaybackSession& session, QWidget* parent)
+GSensorGraphPane::GSensorGraphPane(PlaybackSession& session, QWidget* parent)
     : QWidget(parent), session_(session), graph_(new CGraphStatic(this)) {
     WriteLog(kClassName, kClassName, "create");
     SetAccessibleRole(this, QAccessible::Pane);
@@ -59,16 +59,16 @@ GyroscopeGraphControl::GyroscopeGraphControl(PlaybackSession& session, QWidget* 
         values_[i]->setAccessibleDescription(QString("G-sensor ") +
                                              QChar('X' + static_cast<int>(i)));
     }
-    connect(graph_, &CGraphStatic::clickedAt, this, &GyroscopeGraphControl::SeekTo);
+    connect(graph_, &CGraphStatic::clickedAt, this, &GSensorGraphPane::SeekTo);
     WriteLog(kClassName, kClassName, "Init");
     session_.bus().AddListener(*this);
 }
 
-GyroscopeGraphControl::~GyroscopeGraphControl() {
+GSensorGraphPane::~GSensorGraphPane() {
     session_.bus().RemoveListener(*this);
 }
 
-void GyroscopeGraphControl::update(std::int32_t kind, const VideoMessageData& data) {
+void GSensorGraphPane::update(std::int32_t kind, const VideoMessageData& data) {
     switch (kind) {
         case VIDEO_METADATA_CREATED:
             if (data.recording != nullptr) {
@@ -104,7 +104,7 @@ void GyroscopeGraphControl::update(std::int32_t kind, const VideoMessageData& da
     }
 }
 
-GyroscopeGraphControl::Curves GyroscopeGraphControl::CurvesOf(const CRecordingInfo& recording) {
+GSensorGraphPane::Curves GSensorGraphPane::CurvesOf(const CRecordingInfo& recording) {
     Curves curves;
     for (auto& axis : curves.axes) {
         axis.reserve(recording.gSensorSamples.size());
@@ -117,7 +117,7 @@ GyroscopeGraphControl::Curves GyroscopeGraphControl::CurvesOf(const CRecordingIn
     return curves;
 }
 
-void GyroscopeGraphControl::ShowCurves(const Curves& curves) {
+void GSensorGraphPane::ShowCurves(const Curves& curves) {
     graph_->RemoveAllSeries();
     graph_->SetCursor(-1.0);
     curvesShown_ = !curves.empty();
@@ -131,26 +131,26 @@ void GyroscopeGraphControl::ShowCurves(const Curves& curves) {
     graph_->Redraw();
 }
 
-void GyroscopeGraphControl::ResetGraph() {
+void GSensorGraphPane::ResetGraph() {
     graph_->RemoveAllSeries();
     graph_->SetCursor(-1.0);
     curvesShown_ = false;
     graph_->Redraw();
 }
 
-void GyroscopeGraphControl::ShowValues(const std::array<double, 3>& values) {
+void GSensorGraphPane::ShowValues(const std::array<double, 3>& values) {
     for (std::size_t i = 0; i < 3; ++i) {
         values_[i]->setText(ValueText(values[i]));
     }
 }
 
-void GyroscopeGraphControl::ClearValues() {
+void GSensorGraphPane::ClearValues() {
     for (QLabel* label : values_) {
         label->setText(kNoValue);
     }
 }
 
-void GyroscopeGraphControl::SeekTo(double fraction) const {
+void GSensorGraphPane::SeekTo(double fraction) const {
     if (!curvesShown_) {
         return;
     }
@@ -158,11 +158,11 @@ void GyroscopeGraphControl::SeekTo(double fraction) const {
     session_.Seek(static_cast<float>(fraction));  // supersedes any seek still waiting
 }
 
-void GyroscopeGraphControl::paintEvent(QPaintEvent*) {
+void GSensorGraphPane::paintEvent(QPaintEvent*) {
     QPainter(this).fillRect(rect(), Qt::black);
 }
 
-void GyroscopeGraphControl::resizeEvent(QResizeEvent* event) {
+void GSensorGraphPane::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     graph_->setGeometry(0, 0, std::max(0, width() - 11), std::max(0, height() - 40));
     for (int i = 0; i < 3; ++i) {

@@ -1,10 +1,11 @@
-#include "gui/app/korvaneviewernewdlg.h"
+#include "gui/app/mainwindow.h"
 
 #include "core/base/logwriter.h"
 #include "core/bus/viewercontext.h"
 #include "core/platform/systeminfo.h"
 #include "core/playback/playbacksession.h"
 #include "gui/app/mappicture.h"
+#include "gui/app/recordingloadjob.h"
 #include "gui/base/accessiblerole.h"
 #include "gui/base/guithread.h"
 #include "gui/base/uitext.h"
@@ -30,7 +31,7 @@ constexpr const char* kClassName = "CKorvaneViewerNewDlg";
 
 }  // namespace
 
-CKorvaneViewerNewDlg::CKorvaneViewerNewDlg(CViewerContext& context, QWidget* parent)
+MainWindow::MainWindow(CViewerContext& context, QWidget* parent)
     : QWidget(parent), context_(context), session_(std::make_unique<PlaybackSession>(context)) {
     context_.AddListener(*this);
     setWindowTitle("Korvane Viewer");
@@ -42,7 +43,7 @@ CKorvaneViewerNewDlg::CKorvaneViewerNewDlg(CViewerContext& context, QWidget* par
     OnInitDialog();
 }
 
-CKorvaneViewerNewDlg::~CKorvaneViewerNewDlg() {
+MainWindow::~MainWindow() {
     // Nothing of the session or a delivery may run once the panes (and the engines they hold)
     // start to go: stop the bus and wait for its dispatcher first. The dispatcher never waits
     // for this thread, so the wait ends.
@@ -55,7 +56,7 @@ CKorvaneViewerNewDlg::~CKorvaneViewerNewDlg() {
     ResourceManager::Release();
 }
 
-void CKorvaneViewerNewDlg::OnInitDialog() {
+void MainWindow::OnInitDialog() {
     options_ = ViewerOptions::OpenOptions(ViewerOptions::DefaultOptionFilePath());
 
     LogWriter& log = LogWriter::Instance();
@@ -79,7 +80,7 @@ void CKorvaneViewerNewDlg::OnInitDialog() {
     layoutReady_ = true;
 }
 
-void CKorvaneViewerNewDlg::WriteSystemReport() {
+void MainWindow::WriteSystemReport() {
     if (!LogWriter::Instance().Accepts()) {
         return;  // the listing of a large folder is not worth making for nothing
     }
@@ -94,14 +95,14 @@ void CKorvaneViewerNewDlg::WriteSystemReport() {
     WriteLog(kClassName, "OnInitDialog", systeminfo::GetCpuTypeText());
 }
 
-void CKorvaneViewerNewDlg::CreatePanes() {
+void MainWindow::CreatePanes() {
     // The panes register on the bus in the order they are made, after the main window: the
     // player pane with the panes it makes (channel 1, channel 2, the graph), the map pane with
     // its placeholder, the list pane.
     playerPane_ = new CVideoPlayerPane(*session_, options_.speedUnit, this);
     playerPane_->setObjectName("playerPane");
     connect(playerPane_, &CVideoPlayerPane::leaveVideoOnlyRequested, this,
-            &CKorvaneViewerNewDlg::OnBnClickedVideoMinimizeBtn);
+            &MainWindow::OnBnClickedVideoMinimizeBtn);
     mapPane_ = new GPSMapControl(context_, this, options_.mapTileUrl);
     listPane_ = new VideoListControl(*session_, this);
     listPane_->setObjectName("listPane");
@@ -109,7 +110,7 @@ void CKorvaneViewerNewDlg::CreatePanes() {
 
 // The toolbar: tooltip text number and icon triples (normal, hot, pressed), with the disabled
 // triple for the commands that need a recording.
-struct CKorvaneViewerNewDlg::ToolbarEntry {
+struct MainWindow::ToolbarEntry {
     ToolbarButton button;
     ViewerCommand command;
     const char* objectName;
@@ -118,7 +119,7 @@ struct CKorvaneViewerNewDlg::ToolbarEntry {
     std::array<int, 3> disabledIcons;
 };
 
-const CKorvaneViewerNewDlg::ToolbarEntry CKorvaneViewerNewDlg::kToolbar[] = {
+const MainWindow::ToolbarEntry MainWindow::kToolbar[] = {
     {Open, ViewerCommand::Open, "openButton", 241, {194, 195, 196}, {}},
     {ImageCapture,
      ViewerCommand::ImageCapture,
@@ -138,7 +139,7 @@ const CKorvaneViewerNewDlg::ToolbarEntry CKorvaneViewerNewDlg::kToolbar[] = {
     {About, ViewerCommand::About, "aboutButton", 222, {188, 189, 190}, {}},
 };
 
-void CKorvaneViewerNewDlg::CreateToolbar() {
+void MainWindow::CreateToolbar() {
     for (const ToolbarEntry& entry : kToolbar) {
         auto* button = new CButtonStyle(this);
         button->setObjectName(entry.objectName);
@@ -160,7 +161,7 @@ void CKorvaneViewerNewDlg::CreateToolbar() {
     logo_->adjustSize();
 }
 
-void CKorvaneViewerNewDlg::LayoutPanes() {
+void MainWindow::LayoutPanes() {
     const int w = width();
     const int h = height();
     if (context_.videoMaximized) {
@@ -181,14 +182,14 @@ void CKorvaneViewerNewDlg::LayoutPanes() {
     update();
 }
 
-void CKorvaneViewerNewDlg::ShowToolbar(bool show) {
+void MainWindow::ShowToolbar(bool show) {
     for (QAbstractButton* button : toolbar_) {
         button->setVisible(show);
     }
     logo_->setVisible(show);
 }
 
-void CKorvaneViewerNewDlg::EnableRecordingCommands(bool enable) {
+void MainWindow::EnableRecordingCommands(bool enable) {
     recordingCommandsEnabled_ = enable;
     for (const ToolbarEntry& entry : kToolbar) {
         if (entry.disabledIcons[0] == 0) {
@@ -201,11 +202,11 @@ void CKorvaneViewerNewDlg::EnableRecordingCommands(bool enable) {
     }
 }
 
-void CKorvaneViewerNewDlg::PostSliderInterval() {
+void MainWindow::PostSliderInterval() {
     session_->SetScanInterval(options_.playValue);
 }
 
-void CKorvaneViewerNewDlg::OnBnClickedVideoMaximizeBtn() {
+void MainWindow::OnBnClickedVideoMaximizeBtn() {
     WriteLog(kClassName, "OnBnClickedVideoMaximizeBtn", "Video Maximize Button Click");
     context_.videoMaximized = true;
     ShowSidePanes(false);
@@ -214,7 +215,7 @@ void CKorvaneViewerNewDlg::OnBnClickedVideoMaximizeBtn() {
     WriteLog(kClassName, "OnBnClickedVideoMaximizeBtn", "Video Maximize end");
 }
 
-void CKorvaneViewerNewDlg::ShowSidePanes(bool show) {
+void MainWindow::ShowSidePanes(bool show) {
     mapPane_->setVisible(show);
     if (mapPane_->floating()) {
         mapPane_->placeholder()->setVisible(show);
@@ -222,7 +223,7 @@ void CKorvaneViewerNewDlg::ShowSidePanes(bool show) {
     listPane_->setVisible(show);
 }
 
-void CKorvaneViewerNewDlg::OnBnClickedVideoMinimizeBtn() {
+void MainWindow::OnBnClickedVideoMinimizeBtn() {
     WriteLog(kClassName, "OnBnClickedVideoMinimizeBtn", "Video Minimize Button Click");
     context_.videoMaximized = false;
     ShowSidePanes(true);
@@ -231,14 +232,14 @@ void CKorvaneViewerNewDlg::OnBnClickedVideoMinimizeBtn() {
     WriteLog(kClassName, "OnBnClickedVideoMinimizeBtn", "Video Minimize end");
 }
 
-void CKorvaneViewerNewDlg::resizeEvent(QResizeEvent* event) {
+void MainWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (layoutReady_) {
         LayoutPanes();
     }
 }
 
-void CKorvaneViewerNewDlg::paintEvent(QPaintEvent*) {
+void MainWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), skin::kFrame);
     if (titleBar_.isNull()) {
@@ -248,20 +249,15 @@ void CKorvaneViewerNewDlg::paintEvent(QPaintEvent*) {
     }
 }
 
-void CKorvaneViewerNewDlg::closeEvent(QCloseEvent* event) {
-    if (loading_) {
-        // The load's own event loop is running: the window closes as soon as it has ended.
-        closeAfterLoading_ = true;
-        event->ignore();
-        return;
-    }
+void MainWindow::closeEvent(QCloseEvent* event) {
+    load_.reset();  // a load still running stops; nothing comes of it
     context_.StopRunning();
     options_.SaveOptions(ViewerOptions::DefaultOptionFilePath());
     WriteLog(kClassName, "OnClose", "Log End\n");
     event->accept();
 }
 
-void CKorvaneViewerNewDlg::update(std::int32_t kind, const VideoMessageData&) {
+void MainWindow::update(std::int32_t kind, const VideoMessageData&) {
     switch (kind) {
         case VIDEO_PLAY:
         case VIDEO_PREVIOUS:
