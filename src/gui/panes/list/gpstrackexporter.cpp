@@ -12,7 +12,6 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QStandardPaths>
-#include <QThread>
 
 #include <algorithm>
 #include <memory>
@@ -32,10 +31,9 @@ QString PathText(const std::filesystem::path& path) {
 GpsTrackExporter::GpsTrackExporter(QWidget* owner) : QObject(owner), owner_(owner) {}
 
 GpsTrackExporter::~GpsTrackExporter() {
-    if (worker_ != nullptr) {
-        worker_->wait();
-        delete worker_;
-        QApplication::restoreOverrideCursor();  // its report, which would restore it, never runs
+    if (job_ != nullptr) {
+        job_.reset();  // the file is written whole or not at all; its report never comes
+        QApplication::restoreOverrideCursor();
     }
 }
 
@@ -80,19 +78,17 @@ bool GpsTrackExporter::Start(std::vector<CRecordingInfo> recordings, GpsTrackFor
         return false;
     }
     WriteLog(kClassName, "Start", "GPS track export start");
-    auto outcome = std::make_shared<Outcome>();
-    worker_ =
-        QThread::create([outcome, format, target, recordings = std::move(recordings)]() mutable {
-            *outcome = Write(recordings, format, target);
-        });
-    connect(worker_, &QThread::finished, this, [this, outcome, target] {
-        worker_->deleteLater();
-        worker_ = nullptr;
-        QApplication::restoreOverrideCursor();
-        Report(*outcome, target);
-    });
     QApplication::setOverrideCursor(Qt::BusyCursor);
-    worker_->start();
+    job_ = std::make_unique<BackgroundJob<Outcome>>(
+        this,
+        [format, target, recordings = std::move(recordings)](JobControl&) mutable {
+            return Write(recordings, format, target);
+        },
+        [this, target](Outcome outcome) {
+            job_.reset();
+            QApplication::restoreOverrideCursor();
+            Report(outcome, target);
+        });
     return true;
 }
 

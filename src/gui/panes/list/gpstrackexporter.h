@@ -1,16 +1,18 @@
 #pragma once
 
+#include "gui/base/backgroundjob.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 class CRecordingInfo;
 enum class GpsTrackFormat;
-class QThread;
 class QWidget;
 
 // Writes the GPS tracks of chosen recordings into one file, GPX, KML or CSV as the file's
@@ -34,7 +36,7 @@ public:
     // Starts writing `recordings` to `target` without asking. False while an export runs.
     bool Start(std::vector<CRecordingInfo> recordings, GpsTrackFormat format,
                std::filesystem::path target);
-    bool running() const { return worker_ != nullptr; }
+    bool running() const { return job_ != nullptr; }
 
     // The format a file name asks for by its extension; GPX for any other name.
     static GpsTrackFormat FormatOf(const std::filesystem::path& target);
@@ -56,6 +58,6 @@ private:
     void Report(const Outcome& outcome, const std::filesystem::path& target);
 
     QPointer<QWidget> owner_;
-    QThread* worker_ = nullptr;
     QString lastFolder_;
+    std::unique_ptr<BackgroundJob<Outcome>> job_;  // the export running, if any
 };
