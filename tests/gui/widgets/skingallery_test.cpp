@@ -4,12 +4,11 @@
 #include "gui/skin/resourcemanager.h"
 #include "gui/skin/skincolors.h"
 #include "gui/skin/transparentcolor.h"
-#include "gui/widgets/cbitmapslider.h"
 #include "gui/widgets/cbuttonstyle.h"
 #include "gui/widgets/cmybitmapbutton.h"
-#include "gui/widgets/cmyslidercontrol.h"
 #include "gui/widgets/cpicture.h"
 #include "gui/widgets/cskinlistctrl.h"
+#include "gui/widgets/skinslider.h"
 #include "testsupport/screenshots.h"
 
 #include <QApplication>
@@ -149,7 +148,7 @@ void AddControlBar(QWidget* gallery, QPoint at, std::vector<QWidget*>* keep) {
                             channels[static_cast<std::size_t>(i)][1]);
         button->setGeometry(w - 150 + 48 * i, -1 + 1, 43, 19);
     }
-    auto* position = new CMySliderControl(Qt::Horizontal, pane);
+    auto* position = new SkinSlider(SkinSlider::Look::Track, pane);
     position->setRange(0, 10000);
     position->setValue(4600);
     position->setGeometry(0, 20, w, 25);
@@ -169,23 +168,23 @@ void AddControlBar(QWidget* gallery, QPoint at, std::vector<QWidget*>* keep) {
         button->LoadBitmaps(b[0], b[1]);
         button->setGeometry(x0 + b[2], h - 39, 24, 24);
     }
-    auto* speed = new CMySliderControl(Qt::Horizontal, pane);
+    auto* speed = new SkinSlider(SkinSlider::Look::Track, pane);
     speed->setRange(1, 7);
     speed->setValue(4);
     speed->setTickPosition(QSlider::TicksBelow);
     speed->setTickInterval(1);
     speed->setGeometry(x0 + 245, h - 40, 90, 25);
-    auto* brightness = new CMySliderControl(Qt::Horizontal, pane);
+    auto* brightness = new SkinSlider(SkinSlider::Look::Track, pane);
     brightness->setRange(0, 100);
     brightness->setValue(50);
     brightness->setGeometry(x0 + 365, h - 40, 90, 25);
-    auto* volume = new CBitmapSlider(pane);
+    auto* volume = new SkinSlider(SkinSlider::Look::Level, pane);
     volume->setGeometry(x0 + 500, h - 40, 70, 21);
-    volume->SetRange(0, 100);
-    volume->SetPos(30);
-    volume->SetBitmapChannel(168, 169, true);
-    volume->SetBitmapThumb(173, 0, true);
-    volume->SetBitmapBackground(107);
+    volume->setRange(0, 100);
+    volume->setValue(30);
+    volume->SetChannelBitmaps(168, 169, true);
+    volume->SetThumbBitmaps(173, 0, true);
+    volume->SetBackgroundBitmap(107);
     auto* display = new CPicture(pane);
     display->setGeometry(x0 + 600, h - 45, 124, 38);
     display->SetBitmap(SpeedImage("12.5"));
@@ -321,22 +320,22 @@ void AddPictures(QWidget* gallery, QPoint at) {
 void AddSliderStates(QWidget* gallery, QPoint at) {
     auto* bar = new Backdrop(gallery, Library().LoadBitmap(107), QRect(0, -10, 530, 120));
     bar->setGeometry(QRect(at, QSize(530, 110)));
-    auto* dragged = new CMySliderControl(Qt::Horizontal, bar);
+    auto* dragged = new SkinSlider(SkinSlider::Look::Track, bar);
     dragged->setGeometry(0, 0, 200, 25);
     dragged->setRange(0, 100);
     QTest::mousePress(dragged, Qt::LeftButton, {}, QPoint(140, 12));
-    auto* idle = new CMySliderControl(Qt::Horizontal, bar);
+    auto* idle = new SkinSlider(SkinSlider::Look::Track, bar);
     idle->setGeometry(210, 0, 200, 25);
     idle->setRange(0, 100);
     idle->setValue(25);
     for (int i = 0; i < 3; ++i) {
-        auto* volume = new CBitmapSlider(bar);
+        auto* volume = new SkinSlider(SkinSlider::Look::Level, bar);
         volume->setGeometry(10 + 90 * i, 34, 70, 21);
-        volume->SetRange(0, 100);
-        volume->SetPos(70);
-        volume->SetBitmapChannel(168, 169, true);
-        volume->SetBitmapThumb(173, 0, true);
-        volume->SetBitmapBackground(107);
+        volume->setRange(0, 100);
+        volume->setValue(70);
+        volume->SetChannelBitmaps(168, 169, true);
+        volume->SetThumbBitmaps(173, 0, true);
+        volume->SetBackgroundBitmap(107);
         if (i == 1) {
             QTest::mousePress(volume, Qt::LeftButton, {}, QPoint(30, 10));
         } else if (i == 2) {

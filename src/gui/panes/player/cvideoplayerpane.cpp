@@ -11,11 +11,10 @@
 #include "gui/panes/player/playermappings.h"
 #include "gui/panes/player/secondchannelvideopane.h"
 #include "gui/skin/resourcemanager.h"
-#include "gui/widgets/cbitmapslider.h"
 #include "gui/widgets/cbuttonstyle.h"
 #include "gui/widgets/cmybitmapbutton.h"
-#include "gui/widgets/cmyslidercontrol.h"
 #include "gui/widgets/cpicture.h"
+#include "gui/widgets/skinslider.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -129,8 +128,8 @@ void CVideoPlayerPane::ConnectControls() {
             &CVideoPlayerPane::ChangeVideoPlaySpeedFromSpeedSlider);
     connect(c.brightness, &QAbstractSlider::valueChanged, this,
             &CVideoPlayerPane::ChangeVideoBrightnessFromBrightnessSlider);
-    connect(c.volume, &CBitmapSlider::positionChanging, this, &CVideoPlayerPane::OnVolumeMoved);
-    connect(c.volume, &CBitmapSlider::positionSet, this, &CVideoPlayerPane::OnVolumeMoved);
+    connect(c.volume, &SkinSlider::positionChanging, this, &CVideoPlayerPane::OnVolumeMoved);
+    connect(c.volume, &SkinSlider::positionSet, this, &CVideoPlayerPane::OnVolumeMoved);
 }
 
 // ---- Notifications (dispatcher thread) ----
@@ -439,7 +438,7 @@ void CVideoPlayerPane::ChangeVideoBrightnessFromBrightnessSlider() {
 
 void CVideoPlayerPane::ChangeVideoVolumeFromVolumeSlider() {
     Log("ChangeVideoVolumeFromVolumeSlider", "Volume Slider ", kVerbose);
-    session_.SetVolume(controls_.volume->GetPos());
+    session_.SetVolume(controls_.volume->value());
 }
 
 void CVideoPlayerPane::OnVolumeMoved(int position) {
@@ -448,14 +447,14 @@ void CVideoPlayerPane::OnVolumeMoved(int position) {
 }
 
 void CVideoPlayerPane::StepVolume(int delta) {
-    SetVolume(controls_.volume->GetPos() + delta, false);
+    SetVolume(controls_.volume->value() + delta, false);
     ChangeVideoVolumeFromVolumeSlider();
 }
 
 void CVideoPlayerPane::OnBnClickedMuteBtn() {
     const ClickLog log("OnBnClickedMuteBtn");
     if (!muted_) {
-        savedVolume_ = controls_.volume->GetPos();
+        savedVolume_ = controls_.volume->value();
         SetVolume(0, true);
     } else {
         SetVolume(savedVolume_, false);
@@ -464,7 +463,7 @@ void CVideoPlayerPane::OnBnClickedMuteBtn() {
 }
 
 void CVideoPlayerPane::SetVolume(int position, bool muted) {
-    controls_.volume->SetPos(position);  // kept within its range
+    controls_.volume->setValue(position);  // kept within its range
     controls_.SetMuteImages(muted);
     muted_ = muted;
 }

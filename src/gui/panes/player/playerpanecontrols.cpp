@@ -5,11 +5,10 @@
 #include "gui/panes/player/playermappings.h"
 #include "gui/panes/player/playerpanelayout.h"
 #include "gui/skin/skincolors.h"
-#include "gui/widgets/cbitmapslider.h"
 #include "gui/widgets/cbuttonstyle.h"
 #include "gui/widgets/cmybitmapbutton.h"
-#include "gui/widgets/cmyslidercontrol.h"
 #include "gui/widgets/cpicture.h"
+#include "gui/widgets/skinslider.h"
 
 #include <QLabel>
 
@@ -80,9 +79,9 @@ CMyBitmapButton* MakeBitmapButton(QWidget* pane, const char* objectName, const Q
     return button;
 }
 
-CMySliderControl* MakeSlider(QWidget* pane, const char* objectName, const QString& name,
-                             int minimum, int maximum, int value) {
-    auto* slider = Name(new CMySliderControl(Qt::Horizontal, pane), objectName, {});
+SkinSlider* MakeSlider(QWidget* pane, const char* objectName, const QString& name, int minimum,
+                       int maximum, int value) {
+    auto* slider = Name(new SkinSlider(SkinSlider::Look::Track, pane), objectName, {});
     slider->setAccessibleName(name);
     slider->setRange(minimum, maximum);
     slider->setValue(value);
@@ -128,7 +127,7 @@ PlayerPaneControls::PlayerPaneControls(QWidget* pane)
                        playermappings::kSpeedMaximum, playermappings::kSpeedDefault)),
       brightness(MakeSlider(pane, "brightnessSlider", Text(285), 0, 100,
                             playermappings::kBrightnessDefault)),
-      volume(Make<CBitmapSlider>(pane, "volumeSlider", Text(286))),
+      volume(Name(new SkinSlider(SkinSlider::Look::Level, pane), "volumeSlider", Text(286))),
       speedDefault(MakeBitmapButton(pane, "speedDefaultButton", Text(295), kSpeedDefaultBitmaps)),
       brightnessDefault(
           MakeBitmapButton(pane, "brightnessDefaultButton", Text(296), kBrightnessDefaultBitmaps)),
@@ -149,17 +148,17 @@ PlayerPaneControls::PlayerPaneControls(QWidget* pane)
       speedDisplay(Make<CPicture>(pane, "speedDisplay", {})) {
     speed->setToolTip(Text(284));
     brightness->setToolTip(Text(285));
-    speed->setTickPosition(CMySliderControl::TicksBelow);
+    speed->setTickPosition(SkinSlider::TicksBelow);
     speed->setTickInterval(1);
     speed->setSingleStep(1);
     position->setPageStep(100);
     position->setEnabled(false);
 
-    volume->SetRange(0, 100);
-    volume->SetPos(playermappings::kVolumeDefault);
-    volume->SetBitmapChannel(kVolumeChannelBitmap, kVolumeActiveChannelBitmap, true);
-    volume->SetBitmapThumb(kVolumeThumbBitmap, 0, true);
-    volume->SetBitmapBackground(CButtonStyle::kControlBarBitmap);
+    volume->setRange(0, 100);
+    volume->setValue(playermappings::kVolumeDefault);
+    volume->SetChannelBitmaps(kVolumeChannelBitmap, kVolumeActiveChannelBitmap, true);
+    volume->SetThumbBitmaps(kVolumeThumbBitmap, 0, true);
+    volume->SetBackgroundBitmap(SkinSlider::kControlBarBitmap);
 
     leaveVideoOnly->SetIcons(kLeaveVideoOnlyIcons[0], kLeaveVideoOnlyIcons[1],
                              kLeaveVideoOnlyIcons[2]);

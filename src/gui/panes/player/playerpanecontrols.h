@@ -2,13 +2,12 @@
 
 #include <QString>
 
-class CBitmapSlider;
 class CButtonStyle;
 class CMyBitmapButton;
-class CMySliderControl;
 class CPicture;
 class QLabel;
 class QWidget;
+class SkinSlider;
 struct PlayerPaneLayout;
 
 // The player pane's child controls as the skin draws them: their images in every state, their
@@ -43,10 +42,10 @@ public:
     CButtonStyle* next;
     CButtonStyle* leaveVideoOnly;
     // Sliders and their buttons.
-    CMySliderControl* position;
-    CMySliderControl* speed;
-    CMySliderControl* brightness;
-    CBitmapSlider* volume;
+    SkinSlider* position;
+    SkinSlider* speed;
+    SkinSlider* brightness;
+    SkinSlider* volume;
     CMyBitmapButton* speedDefault;
     CMyBitmapButton* brightnessDefault;
     CMyBitmapButton* mute;
