@@ -13,7 +13,7 @@
 #include "gui/panes/player/cvideoplayerpane.h"
 #include "gui/skin/resourcemanager.h"
 #include "gui/skin/skincolors.h"
-#include "gui/widgets/cbuttonstyle.h"
+#include "gui/widgets/skinbutton.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -140,7 +140,7 @@ const CKorvaneViewerNewDlg::ToolbarEntry CKorvaneViewerNewDlg::kToolbar[] = {
 
 void CKorvaneViewerNewDlg::CreateToolbar() {
     for (const ToolbarEntry& entry : kToolbar) {
-        auto* button = new CButtonStyle(this);
+        auto* button = new SkinButton(this);
         button->setObjectName(entry.objectName);
         button->setToolTip(Text(entry.tooltipId));
         button->setAccessibleName(button->toolTip());

@@ -15,7 +15,7 @@
 
 class CViewerContext;
 class PlaybackSession;
-class CButtonStyle;
+class SkinButton;
 class CVideoPlayerPane;
 class CPrintControl;
 class GPSMapControl;
@@ -133,7 +133,7 @@ private:
     bool loading_ = false;                   // a load is running; GUI thread
     bool closeAfterLoading_ = false;         // the window was asked to close during a load
 
-    std::array<CButtonStyle*, ToolbarButton::Count> toolbar_{};
+    std::array<SkinButton*, ToolbarButton::Count> toolbar_{};
     QLabel* logo_ = nullptr;
     QMenu* fileMenu_ = nullptr;
     QImage titleBar_;

@@ -11,9 +11,8 @@
 #include "gui/panes/player/playermappings.h"
 #include "gui/panes/player/secondchannelvideopane.h"
 #include "gui/skin/resourcemanager.h"
-#include "gui/widgets/cbuttonstyle.h"
-#include "gui/widgets/cmybitmapbutton.h"
 #include "gui/widgets/cpicture.h"
+#include "gui/widgets/skinbutton.h"
 #include "gui/widgets/skinslider.h"
 
 #include <QKeyEvent>
@@ -61,7 +60,7 @@ CVideoPlayerPane::CVideoPlayerPane(PlaybackSession& session, SpeedUnit speedUnit
       session_(session),
       speedUnit_(speedUnit),
       speedImage_(speedUnit),
-      controlBar_(ResourceManager::Instance().LoadBitmap(CButtonStyle::kControlBarBitmap)),
+      controlBar_(ResourceManager::Instance().LoadBitmap(SkinButton::kControlBarBitmap)),
       controls_(this) {
     Log("OnInitDialog", "create");
     SetAccessibleRole(this, QAccessible::Pane);
@@ -299,8 +298,8 @@ void CVideoPlayerPane::EnableVideoButtonUi(bool enable) {
     Log("EnableVideoButtonUi", "Enable Video Button Ui");
     Log("SetVideoButtonUiImage", "Video Button Ui Enable Setting");
     controls_.SetTransportImages(enable);
-    for (CButtonStyle* button : {controls_.previous, controls_.rewind, controls_.play,
-                                 controls_.forward, controls_.next}) {
+    for (SkinButton* button : {controls_.previous, controls_.rewind, controls_.play,
+                               controls_.forward, controls_.next}) {
         button->setEnabled(enable);
     }
 }

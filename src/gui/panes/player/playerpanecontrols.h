@@ -2,11 +2,10 @@
 
 #include <QString>
 
-class CButtonStyle;
-class CMyBitmapButton;
 class CPicture;
 class QLabel;
 class QWidget;
+class SkinButton;
 class SkinSlider;
 struct PlayerPaneLayout;
 
@@ -35,24 +34,24 @@ public:
     void ResetLabels() const;
 
     // Transport.
-    CButtonStyle* previous;
-    CButtonStyle* rewind;
-    CButtonStyle* play;
-    CButtonStyle* forward;
-    CButtonStyle* next;
-    CButtonStyle* leaveVideoOnly;
+    SkinButton* previous;
+    SkinButton* rewind;
+    SkinButton* play;
+    SkinButton* forward;
+    SkinButton* next;
+    SkinButton* leaveVideoOnly;
     // Sliders and their buttons.
     SkinSlider* position;
     SkinSlider* speed;
     SkinSlider* brightness;
     SkinSlider* volume;
-    CMyBitmapButton* speedDefault;
-    CMyBitmapButton* brightnessDefault;
-    CMyBitmapButton* mute;
+    SkinButton* speedDefault;
+    SkinButton* brightnessDefault;
+    SkinButton* mute;
     // Channel layout.
-    CMyBitmapButton* firstChannel;
-    CMyBitmapButton* secondChannel;
-    CMyBitmapButton* allChannels;
+    SkinButton* firstChannel;
+    SkinButton* secondChannel;
+    SkinButton* allChannels;
     // Information row; the recording's date and wall-clock time are kept but not shown.
     QLabel* spanCaption;
     QLabel* currentTime;

@@ -13,10 +13,9 @@
 #include "gui/panes/player/playermappings.h"
 #include "gui/panes/player/secondchannelvideopane.h"
 #include "gui/skin/darkstyle.h"
-#include "gui/widgets/cbuttonstyle.h"
 #include "gui/widgets/cgraphstatic.h"
-#include "gui/widgets/cmybitmapbutton.h"
 #include "gui/widgets/cpicture.h"
+#include "gui/widgets/skinbutton.h"
 #include "gui/widgets/skinslider.h"
 #include "testsupport/buslog.h"
 #include "testsupport/screenshots.h"
@@ -394,7 +393,7 @@ private slots:
 
         const int videoHeight = kPaneSize.height() - 245;
         const struct {
-            CMyBitmapButton* button;
+            SkinButton* button;
             int mode;
             QRect first, second;  // null: hidden
         } modes[] = {
