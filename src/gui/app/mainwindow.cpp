@@ -14,7 +14,7 @@
 #include "gui/panes/player/cvideoplayerpane.h"
 #include "gui/skin/resourcemanager.h"
 #include "gui/skin/skincolors.h"
-#include "gui/widgets/cbuttonstyle.h"
+#include "gui/widgets/skinbutton.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -141,7 +141,7 @@ const MainWindow::ToolbarEntry MainWindow::kToolbar[] = {
 
 void MainWindow::CreateToolbar() {
     for (const ToolbarEntry& entry : kToolbar) {
-        auto* button = new CButtonStyle(this);
+        auto* button = new SkinButton(this);
         button->setObjectName(entry.objectName);
         button->setToolTip(Text(entry.tooltipId));
         button->setAccessibleName(button->toolTip());

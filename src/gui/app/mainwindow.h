@@ -17,7 +17,7 @@
 
 class CViewerContext;
 class PlaybackSession;
-class CButtonStyle;
+class SkinButton;
 class CVideoPlayerPane;
 class CPrintControl;
 class GPSMapControl;
@@ -139,7 +139,7 @@ private:
     bool recordingCommandsEnabled_ = false;   // GUI thread
     std::unique_ptr<RecordingLoadJob> load_;  // the load running, if any
 
-    std::array<CButtonStyle*, ToolbarButton::Count> toolbar_{};
+    std::array<SkinButton*, ToolbarButton::Count> toolbar_{};
     QLabel* logo_ = nullptr;
     QMenu* fileMenu_ = nullptr;
     QImage titleBar_;

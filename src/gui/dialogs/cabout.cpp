@@ -3,7 +3,7 @@
 #include "gui/base/uitext.h"
 #include "gui/skin/resourcemanager.h"
 #include "gui/skin/skincolors.h"
-#include "gui/widgets/cmybitmapbutton.h"
+#include "gui/widgets/skinbutton.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -47,7 +47,7 @@ CAbout::CAbout(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWind
     title->setObjectName("productTitle");
     AddLabel(this, kVersionText, QRect(30, 80, 250, 30))->setObjectName("versionLine");
 
-    okButton_ = new CMyBitmapButton(this);
+    okButton_ = new SkinButton(this);
     okButton_->setObjectName("okButton");
     okButton_->setText(uitext::Pick("OK", "확인"));
     okButton_->setFont(BoxFont(font()));

@@ -4,7 +4,7 @@
 #include <QImage>
 #include <QPoint>
 
-class CMyBitmapButton;
+class SkinButton;
 
 // The About box: a small frameless dialog with the product title, its version and OK. It has no
 // caption bar; dragging its title strip moves it.
@@ -27,7 +27,7 @@ protected:
 
 private:
     QImage strip_;
-    CMyBitmapButton* okButton_ = nullptr;
+    SkinButton* okButton_ = nullptr;
     // Where the pointer took hold of the strip, relative to the window, while dragging.
     QPoint dragOffset_;
     bool dragging_ = false;

@@ -4,12 +4,10 @@
 #include "gui/skin/resourcemanager.h"
 #include "gui/skin/skincolors.h"
 #include "gui/skin/transparentcolor.h"
-#include "gui/widgets/cbitmapslider.h"
-#include "gui/widgets/cbuttonstyle.h"
-#include "gui/widgets/cmybitmapbutton.h"
-#include "gui/widgets/cmyslidercontrol.h"
 #include "gui/widgets/cpicture.h"
 #include "gui/widgets/cskinlistctrl.h"
+#include "gui/widgets/skinbutton.h"
+#include "gui/widgets/skinslider.h"
 #include "testsupport/screenshots.h"
 
 #include <QApplication>
@@ -68,15 +66,15 @@ void Hover(QWidget* widget) {
     QCoreApplication::sendEvent(widget, &event);
 }
 
-CButtonStyle* StyledButton(QWidget* parent, QPoint at, std::array<int, 3> icons, int background,
-                           CButtonStyle::ButtonState state) {
-    auto* button = new CButtonStyle(parent);
+SkinButton* StyledButton(QWidget* parent, QPoint at, std::array<int, 3> icons, int background,
+                         SkinButton::State state) {
+    auto* button = new SkinButton(parent);
     button->setGeometry(QRect(at, QSize(32, 32)));
     button->SetBackground(background);
     button->SetIcons(icons[0], icons[1], icons[2]);
-    if (state == CButtonStyle::Hot) {
+    if (state == SkinButton::Hot) {
         Hover(button);
-    } else if (state == CButtonStyle::Pressed) {
+    } else if (state == SkinButton::Pressed) {
         QTest::mousePress(button, Qt::LeftButton, {}, QPoint(4, 4));
     }
     return button;
@@ -119,12 +117,12 @@ void AddTitleBar(QWidget* gallery, QPoint at) {
                                                       {191, 192, 193},
                                                       {188, 189, 190}}};
     for (int i = 0; i < 7; ++i) {
-        const auto state = i == 1   ? CButtonStyle::Hot
-                           : i == 4 ? CButtonStyle::Pressed
-                                    : CButtonStyle::Normal;
+        const auto state = i == 1   ? SkinButton::Hot
+                           : i == 4 ? SkinButton::Pressed
+                                    : SkinButton::Normal;
         StyledButton(bar, QPoint(15 + 42 * i, 9), icons[static_cast<std::size_t>(i)], 108, state);
     }
-    auto* logo = new CMyBitmapButton(bar);
+    auto* logo = new SkinButton(bar);
     logo->LoadBitmaps(153);
     logo->SizeToContent();
     logo->move(w - logo->width() - 6, 6);
@@ -144,12 +142,12 @@ void AddControlBar(QWidget* gallery, QPoint at, std::vector<QWidget*>* keep) {
     Text(pane, "1.00 x", QPoint(280, 2));
     const std::array<std::array<int, 2>, 3> channels = {{{299, 300}, {302, 301}, {298, 297}}};
     for (int i = 0; i < 3; ++i) {
-        auto* button = new CMyBitmapButton(pane);
+        auto* button = new SkinButton(pane);
         button->LoadBitmaps(channels[static_cast<std::size_t>(i)][0],
                             channels[static_cast<std::size_t>(i)][1]);
         button->setGeometry(w - 150 + 48 * i, -1 + 1, 43, 19);
     }
-    auto* position = new CMySliderControl(Qt::Horizontal, pane);
+    auto* position = new SkinSlider(SkinSlider::Look::Track, pane);
     position->setRange(0, 10000);
     position->setValue(4600);
     position->setGeometry(0, 20, w, 25);
@@ -158,34 +156,34 @@ void AddControlBar(QWidget* gallery, QPoint at, std::vector<QWidget*>* keep) {
     const std::array<std::array<int, 3>, 5> transport = {
         {{228, 229, 231}, {232, 233, 235}, {220, 221, 223}, {212, 213, 215}, {216, 217, 219}}};
     for (int i = 0; i < 5; ++i) {
-        const auto state = i == 2 ? CButtonStyle::Hot : CButtonStyle::Normal;
+        const auto state = i == 2 ? SkinButton::Hot : SkinButton::Normal;
         StyledButton(pane, QPoint(x0 + 40 * i, h - 45), transport[static_cast<std::size_t>(i)],
-                     CButtonStyle::kControlBarBitmap, state);
+                     SkinButton::kControlBarBitmap, state);
     }
     const std::array<std::array<int, 3>, 3> roundButtons = {
         {{181, 182, 220}, {109, 110, 340}, {183, 184, 460}}};
     for (const auto& b : roundButtons) {
-        auto* button = new CMyBitmapButton(pane);
+        auto* button = new SkinButton(pane);
         button->LoadBitmaps(b[0], b[1]);
         button->setGeometry(x0 + b[2], h - 39, 24, 24);
     }
-    auto* speed = new CMySliderControl(Qt::Horizontal, pane);
+    auto* speed = new SkinSlider(SkinSlider::Look::Track, pane);
     speed->setRange(1, 7);
     speed->setValue(4);
     speed->setTickPosition(QSlider::TicksBelow);
     speed->setTickInterval(1);
     speed->setGeometry(x0 + 245, h - 40, 90, 25);
-    auto* brightness = new CMySliderControl(Qt::Horizontal, pane);
+    auto* brightness = new SkinSlider(SkinSlider::Look::Track, pane);
     brightness->setRange(0, 100);
     brightness->setValue(50);
     brightness->setGeometry(x0 + 365, h - 40, 90, 25);
-    auto* volume = new CBitmapSlider(pane);
+    auto* volume = new SkinSlider(SkinSlider::Look::Level, pane);
     volume->setGeometry(x0 + 500, h - 40, 70, 21);
-    volume->SetRange(0, 100);
-    volume->SetPos(30);
-    volume->SetBitmapChannel(168, 169, true);
-    volume->SetBitmapThumb(173, 0, true);
-    volume->SetBitmapBackground(107);
+    volume->setRange(0, 100);
+    volume->setValue(30);
+    volume->SetChannelBitmaps(168, 169, true);
+    volume->SetThumbBitmaps(173, 0, true);
+    volume->SetBackgroundBitmap(107);
     auto* display = new CPicture(pane);
     display->setGeometry(x0 + 600, h - 45, 124, 38);
     display->SetBitmap(SpeedImage("12.5"));
@@ -211,14 +209,14 @@ void AddStateGrid(QWidget* gallery, QPoint at) {
         auto* strip =
             new Backdrop(gallery, Library().LoadBitmap(row.background), QRect(0, -8, 200, 55));
         strip->setGeometry(at.x(), y, 180, 36);
-        const CButtonStyle::ButtonState states[] = {CButtonStyle::Normal, CButtonStyle::Hot,
-                                                    CButtonStyle::Pressed};
+        const SkinButton::State states[] = {SkinButton::Normal, SkinButton::Hot,
+                                            SkinButton::Pressed};
         for (int s = 0; s < 3; ++s) {
             StyledButton(strip, QPoint(4 + 44 * s, 2), row.icons, row.background, states[s]);
         }
         if (row.disabled != 0) {
             StyledButton(strip, QPoint(4 + 44 * 3, 2), {row.disabled, row.disabled, row.disabled},
-                         row.background, CButtonStyle::Normal);
+                         row.background, SkinButton::Normal);
         }
         y += 38;
     }
@@ -232,7 +230,7 @@ void AddListPane(QWidget* gallery, QPoint at) {
     const std::array<std::array<int, 3>, 4> filters = {
         {{128, 128, 130}, {139, 140, 142}, {136, 134, 136}, {146, 147, 149}}};
     for (int i = 0; i < 4; ++i) {
-        auto* button = new CMyBitmapButton(pane);
+        auto* button = new SkinButton(pane);
         const auto& f = filters[static_cast<std::size_t>(i)];
         button->LoadBitmaps(f[0], f[1], 0, f[2]);
         button->setGeometry(85 + 48 * i, 5, 43, 23);
@@ -273,12 +271,12 @@ void AddAboutBox(QWidget* gallery, QPoint at) {
     title->setFont(bold);
     title->adjustSize();
     Text(box, "Version 1.1 (Build 1366)", QPoint(30, 80), 13);
-    auto* ok = new CMyBitmapButton(box);
+    auto* ok = new SkinButton(box);
     ok->setText("OK");
     ok->LoadBitmaps(104, 105, 104, 104);
     ok->move(190, 120);
     ok->SizeToContent();
-    auto* pressed = new CMyBitmapButton(box);
+    auto* pressed = new SkinButton(box);
     pressed->setText("확인");
     pressed->LoadBitmaps(104, 105, 104, 104);
     pressed->move(120, 120);
@@ -301,14 +299,14 @@ void AddPictures(QWidget* gallery, QPoint at) {
     for (int i = 0; i < 3; ++i) {
         auto* strip = new Backdrop(gallery, Library().LoadBitmap(152), {});
         strip->setGeometry(x, at.y() + 42 * i, 46, 35);
-        auto* button = new CMyBitmapButton(strip);
+        auto* button = new SkinButton(strip);
         button->LoadBitmaps(mapButtons[static_cast<std::size_t>(i)]);
         button->setGeometry(6, 0, 40, 35);
     }
     x += 54;
     const std::array<int, 6> windowButtons = {337, 338, 334, 335, 331, 332};
     for (int i = 0; i < 6; ++i) {
-        auto* button = new CMyBitmapButton(gallery);
+        auto* button = new SkinButton(gallery);
         button->LoadBitmaps(windowButtons[static_cast<std::size_t>(i)]);
         button->setGeometry(x + (i % 2) * 30, at.y() + (i / 2) * 26, 26, 22);
     }
@@ -321,22 +319,22 @@ void AddPictures(QWidget* gallery, QPoint at) {
 void AddSliderStates(QWidget* gallery, QPoint at) {
     auto* bar = new Backdrop(gallery, Library().LoadBitmap(107), QRect(0, -10, 530, 120));
     bar->setGeometry(QRect(at, QSize(530, 110)));
-    auto* dragged = new CMySliderControl(Qt::Horizontal, bar);
+    auto* dragged = new SkinSlider(SkinSlider::Look::Track, bar);
     dragged->setGeometry(0, 0, 200, 25);
     dragged->setRange(0, 100);
     QTest::mousePress(dragged, Qt::LeftButton, {}, QPoint(140, 12));
-    auto* idle = new CMySliderControl(Qt::Horizontal, bar);
+    auto* idle = new SkinSlider(SkinSlider::Look::Track, bar);
     idle->setGeometry(210, 0, 200, 25);
     idle->setRange(0, 100);
     idle->setValue(25);
     for (int i = 0; i < 3; ++i) {
-        auto* volume = new CBitmapSlider(bar);
+        auto* volume = new SkinSlider(SkinSlider::Look::Level, bar);
         volume->setGeometry(10 + 90 * i, 34, 70, 21);
-        volume->SetRange(0, 100);
-        volume->SetPos(70);
-        volume->SetBitmapChannel(168, 169, true);
-        volume->SetBitmapThumb(173, 0, true);
-        volume->SetBitmapBackground(107);
+        volume->setRange(0, 100);
+        volume->setValue(70);
+        volume->SetChannelBitmaps(168, 169, true);
+        volume->SetThumbBitmaps(173, 0, true);
+        volume->SetBackgroundBitmap(107);
         if (i == 1) {
             QTest::mousePress(volume, Qt::LeftButton, {}, QPoint(30, 10));
         } else if (i == 2) {
@@ -384,8 +382,7 @@ TEST(SkinGallery, RendersEveryControlInEveryState) {
     // The three states of a button must look different from each other.
     QWidget strip;
     std::array<QImage, 3> looks;
-    const CButtonStyle::ButtonState states[] = {CButtonStyle::Normal, CButtonStyle::Hot,
-                                                CButtonStyle::Pressed};
+    const SkinButton::State states[] = {SkinButton::Normal, SkinButton::Hot, SkinButton::Pressed};
     for (int s = 0; s < 3; ++s) {
         looks[static_cast<std::size_t>(s)] =
             StyledButton(&strip, QPoint(0, 0), {228, 229, 231}, 107, states[s])->grab().toImage();

@@ -6,7 +6,7 @@
 
 ListFilterButton::ListFilterButton(const QString& text, int normal, int selected, int disabled,
                                    QWidget* parent)
-    : CMyBitmapButton(parent) {
+    : SkinButton(parent) {
     LoadBitmaps(normal, selected, 0, disabled);
     SizeToContent();
     // One filter of four is chosen: exclusive among its siblings, a radio button to assistive
@@ -26,7 +26,7 @@ ListFilterButton::ListFilterButton(const QString& text, int normal, int selected
 }
 
 void ListFilterButton::paintEvent(QPaintEvent* event) {
-    CMyBitmapButton::paintEvent(event);
+    SkinButton::paintEvent(event);
     QPainter painter(this);
     QColor colour = skin::kText;
     if (!isEnabled()) {

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "gui/widgets/cmybitmapbutton.h"
+#include "gui/widgets/skinbutton.h"
 
 // A filter button of the recording list: a bitmap button (not selected, selected, disabled),
 // checked while its filter is shown and exclusive among its sibling filter buttons, with its
 // text, in the viewer's language, written over the bitmap. The text is its accessible name.
-class ListFilterButton : public CMyBitmapButton {
+class ListFilterButton : public SkinButton {
     Q_OBJECT
 
 public:

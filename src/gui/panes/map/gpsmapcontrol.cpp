@@ -10,7 +10,7 @@
 #include "gui/panes/map/mapbrowser.h"
 #include "gui/panes/map/mapindicator.h"
 #include "gui/skin/skincolors.h"
-#include "gui/widgets/cmybitmapbutton.h"
+#include "gui/widgets/skinbutton.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -101,7 +101,7 @@ GPSMapControl::~GPSMapControl() {
 }
 
 void GPSMapControl::CreatePopupButton() {
-    popup_ = new CMyBitmapButton(this);
+    popup_ = new SkinButton(this);
     popup_->setObjectName("popupButton");
     popup_->LoadBitmaps(237, 236, 236);
     popup_->setToolTip(Text(kPopupMap));

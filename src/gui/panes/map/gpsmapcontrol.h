@@ -15,13 +15,13 @@
 #include <utility>
 #include <vector>
 
-class CMyBitmapButton;
 class CViewerContext;
 class ConnectionCheck;
 class MapBrowser;
 class MapIndicator;
 class QAbstractButton;
 class QLabel;
+class SkinButton;
 
 // The map beside the player: where the car was at the current playback time. A browser shows
 // the page map.htm with the recording's whole route and a marker that follows playback; below
@@ -143,7 +143,7 @@ private:
     // What the page is to show once the browser exists.
     std::shared_ptr<const std::vector<RoutePoint>> pendingRoute_;
     std::optional<std::pair<double, double>> pendingPosition_;
-    CMyBitmapButton* popup_ = nullptr;
+    SkinButton* popup_ = nullptr;
     MapBrowser* browser_ = nullptr;
     ConnectionCheck* check_ = nullptr;
     MapIndicator* noConnection_ = nullptr;

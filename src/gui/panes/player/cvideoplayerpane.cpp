@@ -11,11 +11,9 @@
 #include "gui/panes/player/playermappings.h"
 #include "gui/panes/player/secondchannelvideopane.h"
 #include "gui/skin/resourcemanager.h"
-#include "gui/widgets/cbitmapslider.h"
-#include "gui/widgets/cbuttonstyle.h"
-#include "gui/widgets/cmybitmapbutton.h"
-#include "gui/widgets/cmyslidercontrol.h"
 #include "gui/widgets/cpicture.h"
+#include "gui/widgets/skinbutton.h"
+#include "gui/widgets/skinslider.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -62,7 +60,7 @@ CVideoPlayerPane::CVideoPlayerPane(PlaybackSession& session, SpeedUnit speedUnit
       session_(session),
       speedUnit_(speedUnit),
       speedImage_(speedUnit),
-      controlBar_(ResourceManager::Instance().LoadBitmap(CButtonStyle::kControlBarBitmap)),
+      controlBar_(ResourceManager::Instance().LoadBitmap(SkinButton::kControlBarBitmap)),
       controls_(this) {
     Log("OnInitDialog", "create");
     SetAccessibleRole(this, QAccessible::Pane);
@@ -129,8 +127,8 @@ void CVideoPlayerPane::ConnectControls() {
             &CVideoPlayerPane::ChangeVideoPlaySpeedFromSpeedSlider);
     connect(c.brightness, &QAbstractSlider::valueChanged, this,
             &CVideoPlayerPane::ChangeVideoBrightnessFromBrightnessSlider);
-    connect(c.volume, &CBitmapSlider::positionChanging, this, &CVideoPlayerPane::OnVolumeMoved);
-    connect(c.volume, &CBitmapSlider::positionSet, this, &CVideoPlayerPane::OnVolumeMoved);
+    connect(c.volume, &SkinSlider::positionChanging, this, &CVideoPlayerPane::OnVolumeMoved);
+    connect(c.volume, &SkinSlider::positionSet, this, &CVideoPlayerPane::OnVolumeMoved);
 }
 
 // ---- Notifications (dispatcher thread) ----
@@ -300,8 +298,8 @@ void CVideoPlayerPane::EnableVideoButtonUi(bool enable) {
     Log("EnableVideoButtonUi", "Enable Video Button Ui");
     Log("SetVideoButtonUiImage", "Video Button Ui Enable Setting");
     controls_.SetTransportImages(enable);
-    for (CButtonStyle* button : {controls_.previous, controls_.rewind, controls_.play,
-                                 controls_.forward, controls_.next}) {
+    for (SkinButton* button : {controls_.previous, controls_.rewind, controls_.play,
+                               controls_.forward, controls_.next}) {
         button->setEnabled(enable);
     }
 }
@@ -439,7 +437,7 @@ void CVideoPlayerPane::ChangeVideoBrightnessFromBrightnessSlider() {
 
 void CVideoPlayerPane::ChangeVideoVolumeFromVolumeSlider() {
     Log("ChangeVideoVolumeFromVolumeSlider", "Volume Slider ", kVerbose);
-    session_.SetVolume(controls_.volume->GetPos());
+    session_.SetVolume(controls_.volume->value());
 }
 
 void CVideoPlayerPane::OnVolumeMoved(int position) {
@@ -448,14 +446,14 @@ void CVideoPlayerPane::OnVolumeMoved(int position) {
 }
 
 void CVideoPlayerPane::StepVolume(int delta) {
-    SetVolume(controls_.volume->GetPos() + delta, false);
+    SetVolume(controls_.volume->value() + delta, false);
     ChangeVideoVolumeFromVolumeSlider();
 }
 
 void CVideoPlayerPane::OnBnClickedMuteBtn() {
     const ClickLog log("OnBnClickedMuteBtn");
     if (!muted_) {
-        savedVolume_ = controls_.volume->GetPos();
+        savedVolume_ = controls_.volume->value();
         SetVolume(0, true);
     } else {
         SetVolume(savedVolume_, false);
@@ -464,7 +462,7 @@ void CVideoPlayerPane::OnBnClickedMuteBtn() {
 }
 
 void CVideoPlayerPane::SetVolume(int position, bool muted) {
-    controls_.volume->SetPos(position);  // kept within its range
+    controls_.volume->setValue(position);  // kept within its range
     controls_.SetMuteImages(muted);
     muted_ = muted;
 }

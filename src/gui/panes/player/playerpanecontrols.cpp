@@ -5,11 +5,9 @@
 #include "gui/panes/player/playermappings.h"
 #include "gui/panes/player/playerpanelayout.h"
 #include "gui/skin/skincolors.h"
-#include "gui/widgets/cbitmapslider.h"
-#include "gui/widgets/cbuttonstyle.h"
-#include "gui/widgets/cmybitmapbutton.h"
-#include "gui/widgets/cmyslidercontrol.h"
 #include "gui/widgets/cpicture.h"
+#include "gui/widgets/skinbutton.h"
+#include "gui/widgets/skinslider.h"
 
 #include <QLabel>
 
@@ -67,22 +65,22 @@ Control* Make(QWidget* pane, const char* objectName, const QString& tooltip) {
     return Name(new Control(pane), objectName, tooltip);
 }
 
-CButtonStyle* MakeTransport(QWidget* pane, const char* objectName, std::int32_t tooltip) {
-    auto* button = Make<CButtonStyle>(pane, objectName, Text(tooltip));
-    button->SetBackground(CButtonStyle::kControlBarBitmap);
+SkinButton* MakeTransport(QWidget* pane, const char* objectName, std::int32_t tooltip) {
+    auto* button = Make<SkinButton>(pane, objectName, Text(tooltip));
+    button->SetBackground(SkinButton::kControlBarBitmap);
     return button;
 }
 
-CMyBitmapButton* MakeBitmapButton(QWidget* pane, const char* objectName, const QString& tooltip,
-                                  const int (&bitmaps)[2]) {
-    auto* button = Make<CMyBitmapButton>(pane, objectName, tooltip);
+SkinButton* MakeBitmapButton(QWidget* pane, const char* objectName, const QString& tooltip,
+                             const int (&bitmaps)[2]) {
+    auto* button = Make<SkinButton>(pane, objectName, tooltip);
     button->LoadBitmaps(bitmaps[0], bitmaps[1]);
     return button;
 }
 
-CMySliderControl* MakeSlider(QWidget* pane, const char* objectName, const QString& name,
-                             int minimum, int maximum, int value) {
-    auto* slider = Name(new CMySliderControl(Qt::Horizontal, pane), objectName, {});
+SkinSlider* MakeSlider(QWidget* pane, const char* objectName, const QString& name, int minimum,
+                       int maximum, int value) {
+    auto* slider = Name(new SkinSlider(SkinSlider::Look::Track, pane), objectName, {});
     slider->setAccessibleName(name);
     slider->setRange(minimum, maximum);
     slider->setValue(value);
@@ -105,7 +103,7 @@ QLabel* MakeLabel(QWidget* pane, const char* objectName, const QString& text,
     return label;
 }
 
-void SetIcons(CButtonStyle* button, const TransportIcons& icons, bool enabled) {
+void SetIcons(SkinButton* button, const TransportIcons& icons, bool enabled) {
     if (enabled) {
         button->SetIcons(icons.enabled[0], icons.enabled[1], icons.enabled[2]);
     } else {
@@ -128,14 +126,14 @@ PlayerPaneControls::PlayerPaneControls(QWidget* pane)
                        playermappings::kSpeedMaximum, playermappings::kSpeedDefault)),
       brightness(MakeSlider(pane, "brightnessSlider", Text(285), 0, 100,
                             playermappings::kBrightnessDefault)),
-      volume(Make<CBitmapSlider>(pane, "volumeSlider", Text(286))),
+      volume(Name(new SkinSlider(SkinSlider::Look::Level, pane), "volumeSlider", Text(286))),
       speedDefault(MakeBitmapButton(pane, "speedDefaultButton", Text(295), kSpeedDefaultBitmaps)),
       brightnessDefault(
           MakeBitmapButton(pane, "brightnessDefaultButton", Text(296), kBrightnessDefaultBitmaps)),
       mute(MakeBitmapButton(pane, "muteButton", Text(226), kSoundOnBitmaps)),
-      firstChannel(Make<CMyBitmapButton>(pane, "firstChannelButton", Pick("CH1", "전방"))),
-      secondChannel(Make<CMyBitmapButton>(pane, "secondChannelButton", Pick("CH2", "후방"))),
-      allChannels(Make<CMyBitmapButton>(pane, "allChannelsButton", Pick("ALL", "모두"))),
+      firstChannel(Make<SkinButton>(pane, "firstChannelButton", Pick("CH1", "전방"))),
+      secondChannel(Make<SkinButton>(pane, "secondChannelButton", Pick("CH2", "후방"))),
+      allChannels(Make<SkinButton>(pane, "allChannelsButton", Pick("ALL", "모두"))),
       spanCaption(MakeLabel(pane, "spanCaption", Pick("Span:", "영상 시간:"))),
       currentTime(
           MakeLabel(pane, "currentTimeLabel", "00:00:00", Pick("Current time", "현재 시간"))),
@@ -149,17 +147,17 @@ PlayerPaneControls::PlayerPaneControls(QWidget* pane)
       speedDisplay(Make<CPicture>(pane, "speedDisplay", {})) {
     speed->setToolTip(Text(284));
     brightness->setToolTip(Text(285));
-    speed->setTickPosition(CMySliderControl::TicksBelow);
+    speed->setTickPosition(SkinSlider::TicksBelow);
     speed->setTickInterval(1);
     speed->setSingleStep(1);
     position->setPageStep(100);
     position->setEnabled(false);
 
-    volume->SetRange(0, 100);
-    volume->SetPos(playermappings::kVolumeDefault);
-    volume->SetBitmapChannel(kVolumeChannelBitmap, kVolumeActiveChannelBitmap, true);
-    volume->SetBitmapThumb(kVolumeThumbBitmap, 0, true);
-    volume->SetBitmapBackground(CButtonStyle::kControlBarBitmap);
+    volume->setRange(0, 100);
+    volume->setValue(playermappings::kVolumeDefault);
+    volume->SetChannelBitmaps(kVolumeChannelBitmap, kVolumeActiveChannelBitmap, true);
+    volume->SetThumbBitmaps(kVolumeThumbBitmap, 0, true);
+    volume->SetBackgroundBitmap(SkinSlider::kControlBarBitmap);
 
     leaveVideoOnly->SetIcons(kLeaveVideoOnlyIcons[0], kLeaveVideoOnlyIcons[1],
                              kLeaveVideoOnlyIcons[2]);
@@ -169,7 +167,7 @@ PlayerPaneControls::PlayerPaneControls(QWidget* pane)
         hidden->hide();
     }
     // The channel buttons name the cameras in the viewer's language over their bitmaps.
-    for (CMyBitmapButton* button : {firstChannel, secondChannel, allChannels}) {
+    for (SkinButton* button : {firstChannel, secondChannel, allChannels}) {
         button->setText(button->accessibleName());
     }
     SetChannelBitmaps(1);
@@ -231,7 +229,7 @@ void PlayerPaneControls::SetMuteImages(bool muted) const {
 }
 
 void PlayerPaneControls::SetChannelBitmaps(int mode) const {
-    CMyBitmapButton* const buttons[] = {firstChannel, secondChannel, allChannels};
+    SkinButton* const buttons[] = {firstChannel, secondChannel, allChannels};
     for (int i = 0; i < 3; ++i) {
         const int look = i + 1 == mode ? kChannelSelected[i] : kChannelUnselected[i];
         // The disabled state always shows the unselected look.
@@ -241,7 +239,7 @@ void PlayerPaneControls::SetChannelBitmaps(int mode) const {
 }
 
 void PlayerPaneControls::ShowChannelButtons(bool show) const {
-    for (CMyBitmapButton* button : {firstChannel, secondChannel, allChannels}) {
+    for (SkinButton* button : {firstChannel, secondChannel, allChannels}) {
         button->setVisible(show);
     }
 }

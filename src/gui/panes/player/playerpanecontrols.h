@@ -2,13 +2,11 @@
 
 #include <QString>
 
-class CBitmapSlider;
-class CButtonStyle;
-class CMyBitmapButton;
-class CMySliderControl;
 class CPicture;
 class QLabel;
 class QWidget;
+class SkinButton;
+class SkinSlider;
 struct PlayerPaneLayout;
 
 // The player pane's child controls as the skin draws them: their images in every state, their
@@ -36,24 +34,24 @@ public:
     void ResetLabels() const;
 
     // Transport.
-    CButtonStyle* previous;
-    CButtonStyle* rewind;
-    CButtonStyle* play;
-    CButtonStyle* forward;
-    CButtonStyle* next;
-    CButtonStyle* leaveVideoOnly;
+    SkinButton* previous;
+    SkinButton* rewind;
+    SkinButton* play;
+    SkinButton* forward;
+    SkinButton* next;
+    SkinButton* leaveVideoOnly;
     // Sliders and their buttons.
-    CMySliderControl* position;
-    CMySliderControl* speed;
-    CMySliderControl* brightness;
-    CBitmapSlider* volume;
-    CMyBitmapButton* speedDefault;
-    CMyBitmapButton* brightnessDefault;
-    CMyBitmapButton* mute;
+    SkinSlider* position;
+    SkinSlider* speed;
+    SkinSlider* brightness;
+    SkinSlider* volume;
+    SkinButton* speedDefault;
+    SkinButton* brightnessDefault;
+    SkinButton* mute;
     // Channel layout.
-    CMyBitmapButton* firstChannel;
-    CMyBitmapButton* secondChannel;
-    CMyBitmapButton* allChannels;
+    SkinButton* firstChannel;
+    SkinButton* secondChannel;
+    SkinButton* allChannels;
     // Information row; the recording's date and wall-clock time are kept but not shown.
     QLabel* spanCaption;
     QLabel* currentTime;

@@ -13,12 +13,10 @@
 #include "gui/panes/player/playermappings.h"
 #include "gui/panes/player/secondchannelvideopane.h"
 #include "gui/skin/darkstyle.h"
-#include "gui/widgets/cbitmapslider.h"
-#include "gui/widgets/cbuttonstyle.h"
 #include "gui/widgets/cgraphstatic.h"
-#include "gui/widgets/cmybitmapbutton.h"
-#include "gui/widgets/cmyslidercontrol.h"
 #include "gui/widgets/cpicture.h"
+#include "gui/widgets/skinbutton.h"
+#include "gui/widgets/skinslider.h"
 #include "testsupport/buslog.h"
 #include "testsupport/screenshots.h"
 #include "testsupport/tempdir.h"
@@ -284,7 +282,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(viewer.first().Volume(), 55, Timeout(3000));
         QTest::mouseClick(c.mute, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(viewer.first().Volume(), 0, Timeout(3000));
-        QCOMPARE(c.volume->GetPos(), 0);
+        QCOMPARE(c.volume->value(), 0);
         QTest::mouseClick(c.mute, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(viewer.first().Volume(), 55, Timeout(3000));
         viewer.pane->StepVolume(+1);
@@ -395,7 +393,7 @@ private slots:
 
         const int videoHeight = kPaneSize.height() - 245;
         const struct {
-            CMyBitmapButton* button;
+            SkinButton* button;
             int mode;
             QRect first, second;  // null: hidden
         } modes[] = {

@@ -1,6 +1,6 @@
+#include "gui/widgets/skinbutton.h"
+
 #include "gui/skin/resourcemanager.h"
-#include "gui/widgets/cbuttonstyle.h"
-#include "gui/widgets/cmybitmapbutton.h"
 
 #include <QEnterEvent>
 #include <QPixmap>
@@ -42,38 +42,38 @@ QColor PixelOf(QWidget& widget, int x, int y) {
     return widget.grab().toImage().pixelColor(x, y);
 }
 
-class ButtonStyleTest : public ::testing::Test {
+class IconButtonTest : public ::testing::Test {
 protected:
-    ButtonStyleTest() {
+    IconButtonTest() {
         button.resize(32, 32);
         button.SetIcons(SolidIcon(Qt::red), SolidIcon(Qt::green), SolidIcon(Qt::blue));
     }
-    CButtonStyle button;
+    SkinButton button;
 };
 
-TEST_F(ButtonStyleTest, MouseMovesThroughNormalHotPressed) {
+TEST_F(IconButtonTest, MouseMovesThroughNormalHotPressed) {
     QSignalSpy clicked(&button, &QAbstractButton::clicked);
-    EXPECT_EQ(button.state(), CButtonStyle::Normal);
+    EXPECT_EQ(button.state(), SkinButton::Normal);
     Enter(&button);
-    EXPECT_EQ(button.state(), CButtonStyle::Hot);
+    EXPECT_EQ(button.state(), SkinButton::Hot);
     QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_EQ(button.state(), CButtonStyle::Pressed);
+    EXPECT_EQ(button.state(), SkinButton::Pressed);
     QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_EQ(button.state(), CButtonStyle::Hot);
+    EXPECT_EQ(button.state(), SkinButton::Hot);
     EXPECT_EQ(clicked.count(), 1);
     Leave(&button);
-    EXPECT_EQ(button.state(), CButtonStyle::Normal);
+    EXPECT_EQ(button.state(), SkinButton::Normal);
 
     QTest::mouseDClick(&button, Qt::LeftButton, {}, QPoint(5, 5));
     QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_EQ(button.state(), CButtonStyle::Pressed);
+    EXPECT_EQ(button.state(), SkinButton::Pressed);
     button.setEnabled(false);
-    EXPECT_EQ(button.state(), CButtonStyle::Normal);
+    EXPECT_EQ(button.state(), SkinButton::Normal);
 }
 
-TEST_F(ButtonStyleTest, DrawsStateIconOverControlBarPiece) {
+TEST_F(IconButtonTest, DrawsStateIconOverControlBarPiece) {
     const QImage background = Coordinates(400, 55);
-    button.SetBackground(CButtonStyle::kControlBarBitmap, background);
+    button.SetBackground(SkinButton::kControlBarBitmap, background);
     EXPECT_EQ(PixelOf(button, 0, 0), Qt::red);
     EXPECT_EQ(PixelOf(button, 20, 20), background.pixelColor(3 + 20, 8 + 20));
     Enter(&button);
@@ -84,10 +84,10 @@ TEST_F(ButtonStyleTest, DrawsStateIconOverControlBarPiece) {
     EXPECT_EQ(PixelOf(button, 1, 1), Qt::blue);
 }
 
-TEST_F(ButtonStyleTest, OtherBackgroundsStretchThePieceAtTheButtonsPlace) {
+TEST_F(IconButtonTest, OtherBackgroundsStretchThePieceAtTheButtonsPlace) {
     QWidget parent;
     parent.resize(300, 60);
-    CButtonStyle placed(&parent);
+    SkinButton placed(&parent);
     placed.setGeometry(57, 9, 32, 32);
     const QImage background = Coordinates(300, 46);
     placed.SetBackground(108, background);
@@ -96,8 +96,8 @@ TEST_F(ButtonStyleTest, OtherBackgroundsStretchThePieceAtTheButtonsPlace) {
     EXPECT_EQ(PixelOf(placed, 31, 31), background.pixelColor(57 + 49, 9 + 19));
 }
 
-TEST(MyBitmapButtonTest, ShowsTheBitmapOfItsState) {
-    CMyBitmapButton button;
+TEST(BitmapButtonTest, ShowsTheBitmapOfItsState) {
+    SkinButton button;
     ASSERT_TRUE(button.LoadBitmaps(145, 128, 0, 130));
     button.SizeToContent();
     EXPECT_EQ(button.size(), QSize(43, 23));
@@ -120,8 +120,24 @@ TEST(MyBitmapButtonTest, ShowsTheBitmapOfItsState) {
     EXPECT_TRUE(shows(130));
 }
 
-TEST(MyBitmapButtonTest, MissingBitmapFailsTheLoadButKeepsTheOthers) {
-    CMyBitmapButton button;
+// Only icons are pushed in while held down; a selected bitmap shows in place.
+TEST(BitmapButtonTest, HeldDownShowsTheSelectedBitmapInPlace) {
+    QImage normal(8, 8, QImage::Format_RGB32);
+    normal.fill(Qt::red);
+    QImage selected(8, 8, QImage::Format_RGB32);
+    selected.fill(Qt::blue);
+    selected.setPixelColor(0, 0, Qt::green);
+    SkinButton button;
+    button.resize(8, 8);
+    button.SetImages(normal, selected);
+    QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(4, 4));
+    EXPECT_EQ(PixelOf(button, 0, 0), Qt::green);
+    QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(4, 4));
+    EXPECT_EQ(PixelOf(button, 0, 0), Qt::red);
+}
+
+TEST(BitmapButtonTest, MissingBitmapFailsTheLoadButKeepsTheOthers) {
+    SkinButton button;
     EXPECT_FALSE(button.LoadBitmaps(145, 99999));
     button.SizeToContent();
     EXPECT_EQ(button.size(), QSize(43, 23));
