@@ -34,7 +34,7 @@ TEXTS = {
            "speed": "재생 속도", "selected_item": "선택된 파일 :",
            "video_capture": "영상저장", "recording_video": "영상 저장",
            "start_time": "시작 시간", "end_time": "종료 시간",
-           "select_folder": "폴더를 선택해주십시오.", "map": "지도", "list": "영상 목록",
+           "select_folder": "폴더를 선택해주십시오.", "map": "지도", "list": "재생 목록",
            "event": "이벤트", "export": "GPS 경로 내보내기"},
 }
 

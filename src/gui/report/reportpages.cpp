@@ -46,20 +46,37 @@ QFont ReportFont(int cellHeight, QFont::Weight weight) {
     return font;
 }
 
-// Draws `picture` into the top left of `box`, scaled by `scale` (clipped to the box's size).
-void DrawPicture(QPainter& painter, const QImage& picture, const QRectF& box, bool growToFit) {
+// Pictures of this size and larger are printed at half their size, pixel for pixel without
+// smoothing, and clipped to their box; smaller ones are scaled to fit it.
+constexpr QSize kHalfSizeFrom(1280, 720);
+
+enum class Fit {
+    Channel,     // a channel's picture: half size from kHalfSizeFrom on, else scaled to the box
+    ShrinkOnly,  // the map's picture: made smaller to fit the box, never larger
+};
+
+// Draws `picture` into the top left of `box`.
+void DrawPicture(QPainter& painter, const QImage& picture, const QRectF& box, Fit fit) {
     if (picture.isNull()) {
         return;
     }
+    const bool halfSize = fit == Fit::Channel && picture.width() >= kHalfSizeFrom.width() &&
+                          picture.height() >= kHalfSizeFrom.height();
     qreal scale = std::min(box.width() / picture.width(), box.height() / picture.height());
-    if (!growToFit) {
+    if (halfSize) {
+        scale = 0.5;
+    } else if (fit == Fit::ShrinkOnly) {
         scale = std::min<qreal>(scale, 1.0);
     }
     const QRectF target(box.topLeft(), QSizeF(picture.size()) * scale);
+    painter.save();
+    painter.setClipRect(box, Qt::IntersectClip);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, !halfSize);
     painter.drawImage(target, picture);
+    painter.restore();
     painter.setPen(QPen(kRule, 0.5));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRect(target);
+    painter.drawRect(target.intersected(box));
 }
 
 }  // namespace
@@ -170,9 +187,9 @@ void ReportPages::DrawFooter(QPainter& painter, int page) const {
 }
 
 void ReportPages::DrawFirstPage(QPainter& painter) const {
-    DrawPicture(painter, report_.channel1Image, kChannel1Box, true);
+    DrawPicture(painter, report_.channel1Image, kChannel1Box, Fit::Channel);
     if (report_.twoChannels) {
-        DrawPicture(painter, report_.channel2Image, kChannel2Box, true);
+        DrawPicture(painter, report_.channel2Image, kChannel2Box, Fit::Channel);
     }
     const QString moment =
         QString("● %1 : %2  (%3)").arg(Text(264), report_.momentText, report_.fileName);
@@ -187,7 +204,7 @@ void ReportPages::DrawFirstPage(QPainter& painter) const {
 }
 
 void ReportPages::DrawSecondPage(QPainter& painter) const {
-    DrawPicture(painter, report_.mapImage, kMapBox, false);
+    DrawPicture(painter, report_.mapImage, kMapBox, Fit::ShrinkOnly);
     Lines lines(painter, kPageWidth - 2 * charWidth_, 2 * lineHeight_);
     lines.Next(30, 0, sectionFont_, "2. 위치 정보");
     lines.Next(30, 90, textFont_, "● " + report_.latitudeLine);

@@ -177,6 +177,21 @@ TEST_F(PlaybackSessionTest, ALoadPlaysTheFirstRecordingInBothChannels) {
     EXPECT_EQ(session.status()->state, PlaybackSession::State::Playing);
 }
 
+// A second load given before the first was carried out: the playlist ends up with the second.
+TEST_F(PlaybackSessionTest, TheLatestLoadIsThePlaylist) {
+    std::promise<void> release;
+    bus.Post([future = release.get_future().share()] { future.wait(); });
+    session.SetRecordings(Make({{"a", 2}, {"b", 2}}));
+    session.SetRecordings(Make({{"c", 1}}));
+    release.set_value();
+    Drain();
+    const auto status = session.status();
+    ASSERT_EQ(status->recordings->size(), 1u);
+    EXPECT_EQ(status->recording->path, PathOf("c"));
+    EXPECT_EQ(first.Take().back(), "play");
+    EXPECT_EQ(heard.Last(VIDEO_FILES_OPENED).recordings->size(), 1u);
+}
+
 TEST_F(PlaybackSessionTest, AOneChannelRecordingLeavesTheSecondChannelAlone) {
     LoadAndPlay(Make({{"one", 2}}));
     EXPECT_EQ(second.calls(), Calls{});

@@ -9,6 +9,7 @@
 #include "gui/report/cviewprintpreview.h"
 #include "gui/report/reportcomposer.h"
 #include "testsupport/files.h"
+#include "testsupport/modalhandler.h"
 #include "testsupport/pdftools.h"
 #include "testsupport/readonlyfolder.h"
 #include "testsupport/screenshots.h"
@@ -39,6 +40,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using testsupport::ModalHandler;
+
 // The brightness spread of a picture: a blank (single-colour) one has none.
 double BrightnessSpread(const QImage& picture) {
     double sum = 0;
@@ -64,29 +67,6 @@ std::vector<fs::path> FilesIn(const fs::path& folder) {
     std::sort(files.begin(), files.end());
     return files;
 }
-
-// Runs `act` on the application's modal dialog of type Dialog once it shows (a modal dialog
-// runs its own event loop, so the test cannot wait for it from outside).
-template <typename Dialog>
-class ModalHandler {
-public:
-    explicit ModalHandler(std::function<void(Dialog*)> act) : act_(std::move(act)) {
-        QObject::connect(&poll_, &QTimer::timeout, [this] {
-            if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
-                poll_.stop();
-                act_(dialog);
-                handled_ = true;
-            }
-        });
-        poll_.start(50);
-    }
-    bool handled() const { return handled_; }
-
-private:
-    std::function<void(Dialog*)> act_;
-    QTimer poll_;
-    bool handled_ = false;
-};
 
 // The main window playing one recording, with the viewer's options in `saveFolder`.
 struct Viewer {

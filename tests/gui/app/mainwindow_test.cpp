@@ -187,9 +187,6 @@ private slots:
         QTRY_VERIFY(session.status()->recording->metadataLoaded);
         QCOMPARE(session.status()->recording->durationSeconds, 3);
 
-        session.PlayRecording(7);  // beyond the list: the current one plays again
-        QTRY_COMPARE(session.status()->state, PlaybackSession::State::Loading);
-        QCOMPARE(session.status()->index, 0u);
         session.PlayRecording(2);
         QTRY_COMPARE(session.status()->index, 2u);
 

@@ -7,6 +7,9 @@
 #include "testsupport/screenshots.h"
 #include "testsupport/tempdir.h"
 
+#include <QImage>
+#include <QPainter>
+
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -136,6 +139,41 @@ TEST_F(ReportPagesTest, PageHeightFollowsThePrintableArea) {
     }
     EXPECT_NEAR(pages.lineHeight(), 40, 1);  // the title's cell height
     EXPECT_GT(pages.charWidth(), 10);
+}
+
+// A channel's picture of 1280 x 720 and more is drawn at half its size, pixel for pixel and
+// clipped to its box; a smaller one is scaled to fill the box.
+TEST_F(ReportPagesTest, LargeChannelPicturesAtHalfSizeSmallOnesFitted) {
+    // Red on the left half, blue on the right: where the boundary lands shows the scale.
+    const auto halves = [](int width, int height) {
+        QImage picture(width, height, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        QPainter(&picture).fillRect(0, 0, width / 2, height, Qt::red);
+        return picture;
+    };
+    const struct {
+        QSize size;
+        QColor at400;  // 400 units into the 640-unit box
+    } cases[] = {
+        {{1920, 1080}, Qt::red},  // half size: the boundary at 480, the rest clipped
+        {{1280, 720}, Qt::blue},  // half size fills the box exactly: the boundary at 320
+        {{320, 180}, Qt::blue},   // fitted: scaled up twice, the boundary at 320
+    };
+    for (const auto& c : cases) {
+        ReportData report = SampleReport();
+        report.channel1Image = halves(c.size.width(), c.size.height());
+        ReportPages pages(report);
+        pages.BeginPrinting(QSizeF(ReportPages::kPageWidth, 1188));
+        QImage page(ReportPages::kPageWidth, pages.pageHeight(), QImage::Format_RGB32);
+        page.fill(Qt::white);
+        {
+            QPainter painter(&page);
+            pages.PrintPage(painter, 1, QRectF(page.rect()));
+        }
+        const int y = 2 * pages.lineHeight() + 220 + 180;
+        EXPECT_EQ(page.pixelColor(1 + 80 + 400, y), c.at400) << c.size.width();
+        EXPECT_EQ(page.pixelColor(1 + 80 + 100, y), QColor(Qt::red)) << c.size.width();
+    }
 }
 
 TEST_F(ReportPagesTest, AFileThatCannotBeWrittenIsTold) {

@@ -68,7 +68,7 @@ bool FileExists(const std::string& path) {
 }  // namespace
 
 VideoListControl::VideoListControl(PlaybackSession& session, QWidget* parent)
-    : CaptionedPane(uitext::Pick("Video List", "영상 목록"), parent),
+    : CaptionedPane(uitext::Pick("Video List", "재생 목록"), parent),
       session_(session),
       model_(new RecordingListModel(this)) {
     setObjectName("videoList");

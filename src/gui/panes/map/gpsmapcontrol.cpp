@@ -76,7 +76,7 @@ GPSMapControl::GPSMapControl(CViewerContext& context, QWidget* ownerWindow,
     CreateIndicators();
     CreateLabels();
     ShowMap();
-    popup_->setAccessibleName(Text(kZoomIn));
+    SetPopupText(kZoomIn);
     CreatePlaceholder();
     ready_ = true;
     LayoutControls();
@@ -90,7 +90,7 @@ GPSMapControl::GPSMapControl(CViewerContext& context, QWidget* ownerWindow, Inac
     setObjectName("mapPlaceholder");
     context_.AddListener(*this);
     CreatePopupButton();
-    popup_->setAccessibleName(Text(kZoomIn));
+    SetPopupText(kZoomIn);
     ready_ = true;
     LayoutControls();
 }
@@ -108,6 +108,10 @@ void GPSMapControl::CreatePopupButton() {
     popup_->setFocusPolicy(Qt::NoFocus);
     popup_->setEnabled(false);
     connect(popup_, &QAbstractButton::clicked, this, &GPSMapControl::OnBnClickedPopup);
+    // What the button does, written beside it.
+    popupText_ = MakeLabel(QString(), "popupText", this);
+    popupText_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    popupText_->setTextInteractionFlags(Qt::NoTextInteraction);
 }
 
 void GPSMapControl::CreateIndicators() {
@@ -152,6 +156,12 @@ QString GPSMapControl::DefaultPagePath() {
     return candidates.empty() ? QString() : QString::fromStdString(candidates.front().string());
 }
 
+void GPSMapControl::SetPopupText(std::int32_t textId) {
+    popupText_->setText(Text(textId));
+    popup_->setAccessibleName(Text(textId));
+    LayoutControls();
+}
+
 QAbstractButton* GPSMapControl::popupButton() const {
     return popup_;
 }
@@ -171,6 +181,8 @@ void GPSMapControl::LayoutControls() {
     const int w = width();
     const int h = height();
     popup_->setGeometry(w - 40, 2, 40, 35);
+    const int textWidth = popupText_->fontMetrics().horizontalAdvance(popupText_->text()) + 4;
+    popupText_->setGeometry(w - 44 - textWidth, 2, textWidth, 35);
     if (!active_) {
         return;  // the placeholder has nothing else
     }
@@ -395,7 +407,7 @@ void GPSMapControl::OnBnClickedPopup() {
         setGeometry(QRect(screen, kFloatingSize));
         setMouseTracking(true);
         floating_ = true;
-        popup_->setAccessibleName(Text(kZoomOut));
+        SetPopupText(kZoomOut);
         show();
     } else {
         setParent(ownerWindow_, Qt::Widget);
@@ -405,7 +417,7 @@ void GPSMapControl::OnBnClickedPopup() {
         setGeometry(placeholder_->geometry());
         placeholder_->hide();
         floating_ = false;
-        popup_->setAccessibleName(Text(kZoomIn));
+        SetPopupText(kZoomIn);
         show();
     }
     WriteLog(kClassName, "OnBnClickedPopup", "Popup end");

@@ -107,6 +107,8 @@ private:
     GPSMapControl(CViewerContext& context, QWidget* ownerWindow, Inactive);
 
     void CreatePopupButton();
+    // "Zoom in" while docked, "Zoom out" while floating: on the button and as its name.
+    void SetPopupText(std::int32_t textId);
     void CreateIndicators();
     // Where the browser goes (also before it exists).
     QRect MapArea() const;
@@ -144,6 +146,7 @@ private:
     std::shared_ptr<const std::vector<RoutePoint>> pendingRoute_;
     std::optional<std::pair<double, double>> pendingPosition_;
     SkinButton* popup_ = nullptr;
+    QLabel* popupText_ = nullptr;  // "Zoom in" or "Zoom out", beside the button
     MapBrowser* browser_ = nullptr;
     ConnectionCheck* check_ = nullptr;
     MapIndicator* noConnection_ = nullptr;

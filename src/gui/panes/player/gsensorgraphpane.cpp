@@ -20,6 +20,7 @@ namespace {
 constexpr const char* kClassName = "GyroscopeGraphControl";
 constexpr int kLabelFontPixels = 11;
 constexpr const char* kNoValue = "-";
+constexpr const char* kNoSpeed = "- km/h";
 const QColor kAxisColours[] = {skin::kSeriesX, skin::kSeriesY, skin::kSeriesZ};
 constexpr const char* kAxisNames[] = {"X :", "Y :", "Z :"};
 
@@ -59,6 +60,14 @@ GSensorGraphPane::GSensorGraphPane(PlaybackSession& session, QWidget* parent)
         values_[i]->setAccessibleDescription(QString("G-sensor ") +
                                              QChar('X' + static_cast<int>(i)));
     }
+    // The pane's own speed readout is kept up to date but never shown: the player pane's speed
+    // display shows the vehicle speed.
+    speedName_ = MakeLabel(this, uitext::Pick("Speed :", "속도 :"), skin::kText, Qt::AlignLeft);
+    speedName_->setObjectName("gSensorSpeedName");
+    speedName_->hide();
+    speedValue_ = MakeLabel(this, kNoSpeed, skin::kText, Qt::AlignRight);
+    speedValue_->setObjectName("gSensorSpeedValue");
+    speedValue_->hide();
     connect(graph_, &CGraphStatic::clickedAt, this, &GSensorGraphPane::SeekTo);
     WriteLog(kClassName, kClassName, "Init");
     session_.bus().AddListener(*this);
@@ -118,6 +127,7 @@ GSensorGraphPane::Curves GSensorGraphPane::CurvesOf(const CRecordingInfo& record
 }
 
 void GSensorGraphPane::ShowCurves(const Curves& curves) {
+    speedValue_->setText(kNoSpeed);
     graph_->RemoveAllSeries();
     graph_->SetCursor(-1.0);
     curvesShown_ = !curves.empty();
@@ -148,6 +158,7 @@ void GSensorGraphPane::ClearValues() {
     for (QLabel* label : values_) {
         label->setText(kNoValue);
     }
+    speedValue_->setText(kNoSpeed);
 }
 
 void GSensorGraphPane::SeekTo(double fraction) const {

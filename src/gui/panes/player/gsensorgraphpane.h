@@ -66,5 +66,7 @@ private:
     CGraphStatic* graph_;
     std::array<QLabel*, 3> names_{};
     std::array<QLabel*, 3> values_{};
-    bool curvesShown_ = false;  // GUI thread
+    QLabel* speedName_ = nullptr;   // hidden
+    QLabel* speedValue_ = nullptr;  // hidden; "- km/h" after a stop, an end and a new recording
+    bool curvesShown_ = false;      // GUI thread
 };

@@ -330,6 +330,28 @@ private slots:
         QCOMPARE(entries, 1);
     }
 
+    // A recording whose file goes away while the one before it plays: at the end of that one
+    // channel 1 stops instead of playing on, and the placeholder shows again.
+    void aRecordingThatVanishesBeforeItPlaysStopsTheChannels() {
+        TempDir folder;
+        const auto gone = folder.path() / "REC_2012_03_04_05_09_07.mp4";
+        std::filesystem::copy_file(twoB_, gone);
+        Viewer viewer({twoB_, gone});
+        viewer.Start(0);
+        QTRY_VERIFY_WITH_TIMEOUT(Count(viewer.log.kinds(), VIDEO_FRAME_POSITION_CHANGED) >= 1,
+                                 Timeout(5000));
+        QVERIFY(!viewer.first->placeholderShown());
+        std::filesystem::remove(gone);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            ContainsRun(viewer.log.kinds(), {VIDEO_END_REACHED, CHANGE_VIDEO_INDEX,
+                                             LOAD_VIDEO_MEDIA, VIDEO_NEXT, VIDEO_FILE_NOT_FOUND}),
+            Timeout(8000));
+        QTRY_VERIFY_WITH_TIMEOUT(viewer.first->placeholderShown(), Timeout(3000));
+        QTRY_VERIFY_WITH_TIMEOUT(!viewer.first->engine().IsPlaying(), Timeout(3000));
+        QVERIFY(!viewer.second->engine().IsPlaying());
+        QCOMPARE(viewer.session.status()->state, PlaybackSession::State::Stopped);
+    }
+
     // Closing while both channels play and report must never hang.
     void closingDuringPlaybackNeverDeadlocks() {
         for (int round = 0; round < 6; ++round) {

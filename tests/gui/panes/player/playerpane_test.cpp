@@ -538,6 +538,26 @@ private slots:
         QVERIFY(Drain(shell, context));
         QCOMPARE(shell.all(CHANGE_VIDEO_FRAME_POSITION).size(), 1u);
 
+        // A recording without G-sensor samples: the grid alone and "-" everywhere; the pane's
+        // hidden speed readout says "- km/h".
+        context.PostVideoMessage(VIDEO_METADATA_CREATED, metadata);
+        context.PostVideoMessage(VIDEO_FRAME_POSITION_CHANGED, position);
+        QTRY_COMPARE_WITH_TIMEOUT(graph->valueLabel(1)->text(), ValueText(sample->y),
+                                  Timeout(3000));
+        auto bare = std::make_shared<CRecordingInfo>(*known);
+        bare->gSensorSamples.clear();
+        bare->BuildGSensorTimes();
+        VideoMessageData withoutSamples;
+        withoutSamples.recording = bare;
+        context.PostVideoMessage(VIDEO_METADATA_CREATED, withoutSamples);
+        QTRY_VERIFY_WITH_TIMEOUT(graph->graph()->series().empty(), Timeout(3000));
+        for (int axis = 0; axis < 3; ++axis) {
+            QTRY_COMPARE(graph->valueLabel(axis)->text(), QString("-"));
+        }
+        const auto* speed = graph->findChild<QLabel*>("gSensorSpeedValue");
+        QVERIFY(speed != nullptr && !speed->isVisible());
+        QCOMPARE(speed->text(), QString("- km/h"));
+
         context.Shutdown();
         delete graph;
     }
