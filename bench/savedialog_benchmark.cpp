@@ -101,8 +101,8 @@ int main(int argc, char** argv) {
     const std::filesystem::path path = argv[1];
     CRecordingInfo recording({}, RecordingType::Always, path.string(), path.filename().string());
     MP4FileLoader loader;
-    if (!loader.GetMetadataFromMP4File(recording)) {
-        std::fprintf(stderr, "savedialog_benchmark: %s\n", loader.LastError().c_str());
+    if (const Expected<void> read = loader.GetMetadataFromMP4File(recording); !read) {
+        std::fprintf(stderr, "savedialog_benchmark: %s\n", read.error().detail.c_str());
         return 1;
     }
     QSize previewSize;

@@ -119,7 +119,8 @@ void ExerciseReader(const std::vector<std::uint8_t>& bytes) {
 void ExerciseMetadata(const std::vector<std::uint8_t>& bytes) {
     CRecordingInfo recording({2024, 5, 2, 8, 10, 0}, RecordingType::Always, "fuzz.mp4", "fuzz.mp4");
     MP4FileLoader loader;
-    loader.GetMetadataFromSource(std::make_unique<MemoryByteSource>(bytes), recording);
+    static_cast<void>(
+        loader.GetMetadataFromSource(std::make_unique<MemoryByteSource>(bytes), recording));
     Check(recording.gSensorTimes.size() == recording.gSensorSamples.size() ||
           !recording.metadataLoaded);
     for (const double seconds : {0.0, 0.5, 59.9, 1e9}) {

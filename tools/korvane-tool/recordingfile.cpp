@@ -11,9 +11,8 @@ std::unique_ptr<CRecordingInfo> LoadRecording(const std::string& path, std::stri
     auto recording = std::make_unique<CRecordingInfo>(recordingscan::ParseRecordingTime(path),
                                                       recordingscan::ClassifyRecording(fileName),
                                                       path, fileName);
-    MP4FileLoader loader;
-    if (!loader.LoadMetadata(*recording)) {
-        error = loader.LastError().empty() ? "no video found" : loader.LastError();
+    if (const Expected<void> read = MP4FileLoader().GetMetadataFromMP4File(*recording); !read) {
+        error = read.error().detail.empty() ? "no video found" : read.error().detail;
         if (error.find(path) == std::string::npos) {
             error = path + ": " + error;
         }

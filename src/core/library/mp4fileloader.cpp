@@ -17,7 +17,7 @@ constexpr const char* kMethodName = "GetMetadataFromMP4File";
 }  // namespace
 
 bool MP4FileLoader::LoadMetadata(CRecordingInfo& recording) {
-    return GetMetadataFromMP4File(recording);
+    return GetMetadataFromMP4File(recording).has_value();
 }
 
 bool MP4FileLoader::IsReadableRecording(const std::string& path) {
@@ -25,40 +25,37 @@ bool MP4FileLoader::IsReadableRecording(const std::string& path) {
     return reader.Open(path);
 }
 
-bool MP4FileLoader::GetMetadataFromMP4File(CRecordingInfo& recording) {
+Expected<void> MP4FileLoader::GetMetadataFromMP4File(CRecordingInfo& recording) {
     if (recording.metadataLoaded) {
-        return true;
+        return {};
     }
     std::error_code error;
     if (!std::filesystem::exists(recording.path, error)) {
-        lastError_ = "No such file: " + recording.path;
-        return false;
+        return Error{ErrorCode::NotFound, "No such file: " + recording.path};
     }
     if (!parser.Open(recording.path)) {
-        lastError_ = parser.LastError();
-        return false;
+        return Error{ErrorCode::Damaged, parser.LastError()};
     }
     return ReadOpenFile(recording);
 }
 
-bool MP4FileLoader::GetMetadataFromSource(std::unique_ptr<ByteSource> source,
-                                          CRecordingInfo& recording) {
+Expected<void> MP4FileLoader::GetMetadataFromSource(std::unique_ptr<ByteSource> source,
+                                                    CRecordingInfo& recording) {
     if (recording.metadataLoaded) {
-        return true;
+        return {};
     }
     if (!parser.OpenSource(std::move(source))) {
-        lastError_ = parser.LastError();
-        return false;
+        return Error{ErrorCode::Damaged, parser.LastError()};
     }
     return ReadOpenFile(recording);
 }
 
-bool MP4FileLoader::ReadOpenFile(CRecordingInfo& recording) {
+Expected<void> MP4FileLoader::ReadOpenFile(CRecordingInfo& recording) {
     // A movie box cut short holds no readable tracks: the file is damaged, not empty.
     for (const FileNode& node : parser.RootNodes()) {
         if (node.type == "moov" && node.End() > parser.FileSize()) {
-            lastError_ = "Damaged recording: the movie box runs past the end of the file";
-            return false;
+            return Error{ErrorCode::Damaged,
+                         "Damaged recording: the movie box runs past the end of the file"};
         }
     }
     // The duration of the first track header (either version), in milliseconds whatever the
@@ -98,8 +95,7 @@ bool MP4FileLoader::ReadOpenFile(CRecordingInfo& recording) {
         }
     }
     if (recording.videoChunkCount == 0) {
-        lastError_ = "The video track has no chunks";
-        return false;
+        return Error{ErrorCode::Damaged, "The video track has no chunks"};
     }
-    return true;
+    return {};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/base/expected.h"
 #include "core/library/fileloader.h"
 #include "core/mp4/bytesource.h"
 #include "core/mp4/mp4fileparser.h"
@@ -18,23 +19,20 @@ public:
     bool LoadMetadata(CRecordingInfo& recording) override;
 
     // Fills the metadata fields of `recording` from its file, once: a descriptor whose metadata
-    // is loaded is returned as is. False when the file is missing, refused or damaged (a movie
+    // is loaded is returned as is. An Error when the file is missing, refused or damaged (a movie
     // box that runs past the end of the file; the descriptor is then unchanged and a later call
-    // tries again) or when the last video track has no chunks; true otherwise, also for a file
+    // tries again) or when the last video track has no chunks; success otherwise, also for a file
     // without video or without a metadata track.
-    bool GetMetadataFromMP4File(CRecordingInfo& recording);
+    Expected<void> GetMetadataFromMP4File(CRecordingInfo& recording);
     // The same read over bytes that do not come from `recording.path` (tests and fuzzing).
-    bool GetMetadataFromSource(std::unique_ptr<ByteSource> source, CRecordingInfo& recording);
-
-    // Why the last read returned false.
-    const std::string& LastError() const { return lastError_; }
+    Expected<void> GetMetadataFromSource(std::unique_ptr<ByteSource> source,
+                                         CRecordingInfo& recording);
 
 protected:
     bool IsReadableRecording(const std::string& path) override;
 
 private:
-    bool ReadOpenFile(CRecordingInfo& recording);
+    Expected<void> ReadOpenFile(CRecordingInfo& recording);
 
     MP4FileParser parser;
-    std::string lastError_;
 };

@@ -42,6 +42,8 @@ void RecordingReader::Run() {
 
 RecordingPtr RecordingReader::ReadMp4Metadata(const CRecordingInfo& recording) {
     auto read = std::make_shared<CRecordingInfo>(recording);
-    MP4FileLoader().GetMetadataFromMP4File(*read);
+    // A recording the reader refuses still plays, without its metadata: the engine may show
+    // what the reader cannot tell.
+    static_cast<void>(MP4FileLoader().GetMetadataFromMP4File(*read));
     return read;
 }

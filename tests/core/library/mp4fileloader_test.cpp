@@ -55,8 +55,10 @@ CRecordingInfo NewRecording(std::string path = "/card/20120305_070809_E.mp4") {
 struct Read {
     explicit Read(Bytes file) {
         MP4FileLoader loader;
-        result = loader.GetMetadataFromSource(std::make_unique<MemoryByteSource>(std::move(file)),
-                                              recording);
+        result = loader
+                     .GetMetadataFromSource(std::make_unique<MemoryByteSource>(std::move(file)),
+                                            recording)
+                     .has_value();
     }
     CRecordingInfo recording = NewRecording();
     bool result = false;
@@ -319,13 +321,15 @@ TEST(MP4FileLoader, MovieBoxCutShortIsDamaged) {
         SCOPED_TRACE(length);
         MP4FileLoader loader;
         CRecordingInfo recording = NewRecording();
-        EXPECT_FALSE(loader.GetMetadataFromSource(
+        const Expected<void> read = loader.GetMetadataFromSource(
             std::make_unique<MemoryByteSource>(
                 Bytes(whole.begin(), whole.begin() + static_cast<long>(length))),
-            recording));
-        EXPECT_NE(loader.LastError().find("the movie box runs past the end of the file"),
+            recording);
+        ASSERT_FALSE(read);
+        EXPECT_EQ(read.error().code, ErrorCode::Damaged);
+        EXPECT_NE(read.error().detail.find("the movie box runs past the end of the file"),
                   std::string::npos)
-            << loader.LastError();
+            << read.error().detail;
         EXPECT_FALSE(recording.metadataLoaded);
     }
     TempDir dir;
@@ -376,8 +380,12 @@ TEST(MP4FileLoader, MissingOrRefusedFilesLeaveTheDescriptorAlone) {
     for (const char* name : {"missing.mp4", "nomovie.mp4", "upper.MP4"}) {
         CRecordingInfo recording = NewRecording((dir.path() / name).string());
         MP4FileLoader loader;
-        EXPECT_FALSE(loader.GetMetadataFromMP4File(recording)) << name;
-        EXPECT_FALSE(loader.LastError().empty()) << name;
+        const Expected<void> read = loader.GetMetadataFromMP4File(recording);
+        ASSERT_FALSE(read) << name;
+        EXPECT_EQ(read.error().code,
+                  std::string(name) == "missing.mp4" ? ErrorCode::NotFound : ErrorCode::Damaged)
+            << name;
+        EXPECT_FALSE(read.error().detail.empty()) << name;
         EXPECT_FALSE(recording.metadataLoaded) << name;
         EXPECT_EQ(recording.durationSeconds, 0) << name;
         EXPECT_EQ(recording.videoChunkCount, 0) << name;

@@ -28,14 +28,14 @@ TEST(SampleCard, RecordingsReadBack) {
         CRecordingInfo recording({2024, 5, 2, 8, 10, 0}, RecordingType::Always,
                                  (card / entry.path).string(), entry.path);
         MP4FileLoader loader;
-        const bool read = loader.GetMetadataFromMP4File(recording);
+        const Expected<void> read = loader.GetMetadataFromMP4File(recording);
         if (entry.kind == "UppercaseExtension" || entry.kind == "OtherExtension" ||
             entry.kind == "Truncated") {
             EXPECT_FALSE(read) << entry.path;
             continue;
         }
         ++playable;
-        ASSERT_TRUE(read) << entry.path << ": " << loader.LastError();
+        ASSERT_TRUE(read) << entry.path << ": " << read.error().detail;
         EXPECT_EQ(recording.videoTrackCount, entry.channels) << entry.path;
         EXPECT_EQ(recording.durationSeconds, entry.seconds) << entry.path;
         EXPECT_GT(recording.videoChunkCount, 0) << entry.path;

@@ -111,7 +111,8 @@ CRecordingInfo LoadMetadata(const std::filesystem::path& path) {
     CRecordingInfo recording({2024, 5, 2, 8, 10, 0}, RecordingType::Always, path.string(),
                              path.filename().string());
     MP4FileLoader loader;
-    EXPECT_TRUE(loader.GetMetadataFromMP4File(recording)) << loader.LastError();
+    const Expected<void> read = loader.GetMetadataFromMP4File(recording);
+    EXPECT_TRUE(read) << (read ? "" : read.error().detail);
     return recording;
 }
 

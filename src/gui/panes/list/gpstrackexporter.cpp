@@ -99,8 +99,8 @@ GpsTrackExporter::Outcome GpsTrackExporter::Write(std::vector<CRecordingInfo>& r
     MP4FileLoader loader;
     std::vector<const CRecordingInfo*> tracks;
     for (CRecordingInfo& recording : recordings) {
-        if (!loader.GetMetadataFromMP4File(recording)) {
-            outcome.skipped.push_back(recording.fileName + ": " + loader.LastError());
+        if (const Expected<void> read = loader.GetMetadataFromMP4File(recording); !read) {
+            outcome.skipped.push_back(recording.fileName + ": " + read.error().detail);
             continue;
         }
         if (std::none_of(recording.gpsSamples.begin(), recording.gpsSamples.end(),
