@@ -193,7 +193,9 @@ void PlaybackSession::DoPrevious() {
         DoPlay(VIDEO_PREVIOUS, index);
         return;
     }
-    SelectIndex(0);
+    // Before the first recording playback stops there: the first of the list, or, under a
+    // filter, the first recording the filter shows (not the list's first, which it may hide).
+    SelectIndex(index);
     LoadCurrent();
     DoStop();
 }

@@ -81,7 +81,8 @@ public:
     void PlayRecording(std::uint32_t index);
     // The next recording within the filter; after the last one, the first.
     void Next();
-    // The previous recording within the filter; at the first one, loads it and stops.
+    // The previous recording within the filter; at the first one (of the list, or of the
+    // filter), loads it and stops.
     void Previous();
     // Play/Pause (VIDEO_PLAY): toggles both channels; nothing without a current recording.
     void TogglePlay();

@@ -297,6 +297,22 @@ TEST_F(PlaybackSessionTest, PreviousAndNextStepWithinTheFilterAndWrapAsDesigned)
     }
 }
 
+// Under a filter, Previous at the first recording it shows stops on that recording, not on the
+// list's first, which the filter hides.
+TEST_F(PlaybackSessionTest, PreviousAtTheFirstOfAFilterStopsOnIt) {
+    LoadAndPlay(Make({{"a", 2}, {"b", 1}, {"c", 2}}));
+    session.SetListType(1);
+    session.PlayRecording(1);
+    Drain();
+    heard.Take();
+    session.Previous();
+    Drain();
+    EXPECT_EQ(heard.Take(), (Kinds{CHANGE_VIDEO_INDEX, LOAD_VIDEO_MEDIA, VIDEO_STOP}));
+    EXPECT_EQ(session.status()->index, 1u);
+    EXPECT_EQ(session.status()->recording->path, PathOf("b"));
+    EXPECT_EQ(session.status()->state, PlaybackSession::State::Stopped);
+}
+
 TEST_F(PlaybackSessionTest, AMissingFileStopsBothChannelsAndIsReported) {
     LoadAndPlay(Make({{"a", 2}, {"gone", 2}, {"c", 2}}));
     session.Next();

@@ -214,6 +214,11 @@ void CVideoPlayerPane::OnPlaying() {
 
 void CVideoPlayerPane::OnStarting(const RecordingPtr& recording) {
     recording_ = recording;
+    // After a missing file the transport was disabled; the recording that plays now brings it
+    // back.
+    if (!controls_.play->isEnabled()) {
+        EnableVideoButtonUi(true);
+    }
     Log("initLabelUi", "Label Ui Init");
     controls_.ResetLabels();
     EnablePlayerSliderUi(true);

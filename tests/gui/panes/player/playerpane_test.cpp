@@ -447,6 +447,25 @@ private slots:
         QCOMPARE(c.totalTime->text(), QString("00:00:00"));
     }
 
+    // A missing file disables the transport; the next recording that plays enables it again.
+    void theTransportFollowsTheRecordingAfterAMissingFile() {
+        Viewer viewer(Recordings());
+        const PlayerPaneControls& c = viewer.controls();
+        const auto transport = [&c] {
+            return c.previous->isEnabled() && c.play->isEnabled() && c.next->isEnabled();
+        };
+        viewer.context.PostVideoMessage(VIDEO_FILES_OPENED);
+        QTRY_VERIFY(transport());
+        viewer.context.PostVideoMessage(VIDEO_FILE_NOT_FOUND);
+        QTRY_VERIFY(!c.play->isEnabled() && !c.previous->isEnabled() && !c.next->isEnabled());
+        VideoMessageData next;
+        next.index = 3;
+        next.recording = std::make_shared<const CRecordingInfo>(Known(3));
+        viewer.context.PostVideoMessage(VIDEO_NEXT, next);
+        QTRY_VERIFY(transport());
+        QVERIFY(c.position->isEnabled());
+    }
+
     void theVideoOnlyLayoutHidesTheGraph() {
         Viewer viewer(Recordings());
         const PlayerPaneControls& c = viewer.controls();
