@@ -19,7 +19,14 @@ void CViewerContext::RemoveListener(IListener& listener) {
 }
 
 void CViewerContext::PostVideoMessage(std::int32_t kind, VideoMessageData data) {
-    Post([this, kind, data = std::move(data)] { Publish(kind, data); });
+    if (!IsRunning()) {
+        return;
+    }
+    {
+        std::lock_guard lock(messageLock_);
+        queue_.push_back({kind, std::move(data), {}});
+    }
+    messageReady_.notify_one();
 }
 
 void CViewerContext::Post(Work work) {
@@ -28,7 +35,7 @@ void CViewerContext::Post(Work work) {
     }
     {
         std::lock_guard lock(messageLock_);
-        queue_.push_back(std::move(work));
+        queue_.push_back({0, {}, std::move(work)});
     }
     messageReady_.notify_one();
 }
@@ -48,7 +55,7 @@ void CViewerContext::Shutdown() {
     if (dispatcher_.joinable()) {
         dispatcher_.join();
     }
-    std::deque<Work> discarded;
+    std::deque<Entry> discarded;
     {
         std::lock_guard lock(messageLock_);
         discarded.swap(queue_);
@@ -58,7 +65,7 @@ void CViewerContext::Shutdown() {
 }
 
 void CViewerContext::DispatchVideoMessages() {
-    std::deque<Work> batch;
+    std::deque<Entry> batch;
     while (true) {
         {
             std::unique_lock lock(messageLock_);
@@ -70,11 +77,15 @@ void CViewerContext::DispatchVideoMessages() {
             // burst.
             batch.swap(queue_);
         }
-        for (Work& work : batch) {
+        for (Entry& entry : batch) {
             if (!IsRunning()) {
                 break;
             }
-            work();
+            if (entry.work) {
+                entry.work();
+            } else {
+                Publish(entry.kind, entry.data);
+            }
         }
         batch.clear();
     }
@@ -84,8 +95,11 @@ void CViewerContext::Publish(std::int32_t kind, const VideoMessageData& data) {
     std::lock_guard lock(listenerLock_);
     // Walk a copy so that update() may add or remove listeners; a listener removed during this
     // delivery is skipped (only the dispatcher can change the list meanwhile, since every other
-    // thread waits for listenerLock_). A delivery nested in another's update() walks its own.
-    std::vector<IListener*> snapshot(listeners_.begin(), listeners_.end());
+    // thread waits for listenerLock_).
+    std::vector<IListener*> nested;
+    std::vector<IListener*>& snapshot = depth_ == 0 ? walked_ : nested;
+    snapshot.assign(listeners_.begin(), listeners_.end());
+    ++depth_;
     for (IListener* listener : snapshot) {
         if (!IsRunning()) {
             break;
@@ -94,4 +108,5 @@ void CViewerContext::Publish(std::int32_t kind, const VideoMessageData& data) {
             listener->update(kind, data);
         }
     }
+    --depth_;
 }

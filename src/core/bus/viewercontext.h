@@ -56,16 +56,27 @@ public:
     std::atomic<bool> videoMaximized{false};
 
 private:
+    // One piece of queued work: a notification to deliver, or (when `work` is set) work to run.
+    struct Entry {
+        std::int32_t kind = 0;
+        VideoMessageData data;
+        Work work;
+    };
+
     void DispatchVideoMessages();
 
     std::atomic<bool> running_{true};
 
     std::mutex messageLock_;  // guards queue_ and wakes the dispatcher through messageReady_
     std::condition_variable messageReady_;
-    std::deque<Work> queue_;
+    std::deque<Entry> queue_;
 
     std::recursive_mutex listenerLock_;  // held for one whole delivery
     std::vector<IListener*> listeners_;  // not owned, in registration order
+    // Dispatcher only: the list a delivery walks, kept between deliveries; a delivery nested in
+    // another's update() walks a copy of its own.
+    std::vector<IListener*> walked_;
+    int depth_ = 0;
 
     std::thread dispatcher_;  // last: starts after everything it uses exists
 };
