@@ -257,7 +257,7 @@ TEST_F(PlaybackSessionTest, TheEndOfARecordingPlaysTheNextWithinTheFilter) {
     }
 }
 
-TEST_F(PlaybackSessionTest, PreviousAndNextStepWithinTheFilterAndWrapAsDesigned) {
+TEST_F(PlaybackSessionTest, PreviousAndNextStepWithinTheFilterAndStartOver) {
     const struct {
         const char* what;
         std::int32_t listType;
