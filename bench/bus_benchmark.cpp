@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -17,8 +18,8 @@ using Clock = std::chrono::steady_clock;
 // Counts deliveries of one kind and wakes a waiter when a target count is reached.
 class CountingListener : public IListener {
 public:
-    void update(std::int32_t kind, const VideoMessageData&) override {
-        if (kind != VIDEO_FRAME_POSITION_CHANGED) {
+    void update(const bus::Notification& notification) override {
+        if (!std::holds_alternative<bus::PositionChanged>(notification)) {
             return;
         }
         deliveredAt_ = Clock::now();
@@ -56,7 +57,7 @@ void BM_IdleLatency(benchmark::State& state) {
     for (auto _ : state) {
         listener.Expect(1);
         const auto posted = Clock::now();
-        context.PostVideoMessage(VIDEO_FRAME_POSITION_CHANGED);
+        context.Notify(bus::PositionChanged{});
         listener.Wait();
         const double seconds =
             std::chrono::duration<double>(listener.deliveredAt() - posted).count();
@@ -84,10 +85,8 @@ void BM_BurstThroughput(benchmark::State& state) {
         for (auto& listener : listeners) {
             listener.Expect(kBurst);
         }
-        VideoMessageData data;
         for (int i = 0; i < kBurst; ++i) {
-            data.position = static_cast<float>(i);
-            context.PostVideoMessage(VIDEO_FRAME_POSITION_CHANGED, data);
+            context.Notify(bus::PositionChanged{.position = static_cast<float>(i)});
         }
         listeners.back().Wait();
     }

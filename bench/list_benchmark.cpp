@@ -60,9 +60,7 @@ double FillPane(VideoListControl& pane, CViewerContext& context,
                 const std::shared_ptr<const Recordings>& recordings) {
     QElapsedTimer timer;
     timer.start();
-    VideoMessageData opened;
-    opened.recordings = recordings;
-    context.PostVideoMessage(VIDEO_FILES_OPENED, opened);
+    context.Notify(bus::RecordingsOpened{recordings});
     while (pane.rows().rowCount() != kRows) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     }

@@ -56,8 +56,21 @@ private:
     std::function<std::time_t()> clock_;
 };
 
-// Shorthand used by every component: WriteLog with the usual type and level.
-inline void WriteLog(std::string_view className, std::string_view methodName, std::string_view text,
-                     std::int32_t level = LogWriter::kLevelNormal) {
-    LogWriter::Instance().WriteLog(text, className, methodName, LogWriter::kLineType, level);
+// One line of the log as its writer fixes it (the lines themselves are in logtexts.h).
+struct LogLine {
+    std::string_view className;
+    std::string_view method;
+    std::string_view text;
+    std::int32_t level = LogWriter::kLevelNormal;
+};
+
+// Writes `line` with the usual type.
+inline void WriteLog(const LogLine& line) {
+    LogWriter::Instance().WriteLog(line.text, line.className, line.method, LogWriter::kLineType,
+                                   line.level);
+}
+// Writes `line`'s class, method and level with `text` in place of the line's own.
+inline void WriteLog(const LogLine& line, std::string_view text) {
+    LogWriter::Instance().WriteLog(text, line.className, line.method, LogWriter::kLineType,
+                                   line.level);
 }

@@ -18,13 +18,13 @@ void CViewerContext::RemoveListener(IListener& listener) {
     std::erase(listeners_, &listener);
 }
 
-void CViewerContext::PostVideoMessage(std::int32_t kind, VideoMessageData data) {
+void CViewerContext::Notify(bus::Notification notification) {
     if (!IsRunning()) {
         return;
     }
     {
         std::lock_guard lock(messageLock_);
-        queue_.push_back({kind, std::move(data), {}});
+        queue_.push_back({std::move(notification), {}});
     }
     messageReady_.notify_one();
 }
@@ -35,7 +35,7 @@ void CViewerContext::Post(Work work) {
     }
     {
         std::lock_guard lock(messageLock_);
-        queue_.push_back({0, {}, std::move(work)});
+        queue_.push_back({{}, std::move(work)});
     }
     messageReady_.notify_one();
 }
@@ -84,14 +84,14 @@ void CViewerContext::DispatchVideoMessages() {
             if (entry.work) {
                 entry.work();
             } else {
-                Publish(entry.kind, entry.data);
+                Publish(entry.notification);
             }
         }
         batch.clear();
     }
 }
 
-void CViewerContext::Publish(std::int32_t kind, const VideoMessageData& data) {
+void CViewerContext::Publish(const bus::Notification& notification) {
     std::lock_guard lock(listenerLock_);
     // Walk a copy so that update() may add or remove listeners; a listener removed during this
     // delivery is skipped (only the dispatcher can change the list meanwhile, since every other
@@ -105,7 +105,7 @@ void CViewerContext::Publish(std::int32_t kind, const VideoMessageData& data) {
             break;
         }
         if (std::find(listeners_.begin(), listeners_.end(), listener) != listeners_.end()) {
-            listener->update(kind, data);
+            listener->update(notification);
         }
     }
     --depth_;

@@ -36,11 +36,11 @@ public:
     void RemoveListener(IListener& listener);
 
     // Queues a notification for every listener; dropped once the context has stopped running.
-    void PostVideoMessage(std::int32_t kind, VideoMessageData data = {});
+    void Notify(bus::Notification notification);
     // Queues work for the dispatcher; dropped once the context has stopped running.
     void Post(Work work);
     // Delivers a notification to every listener now. Dispatcher thread only (from posted work).
-    void Publish(std::int32_t kind, const VideoMessageData& data = {});
+    void Publish(const bus::Notification& notification);
     // Whether the calling thread is the dispatcher.
     bool OnDispatcher() const { return std::this_thread::get_id() == dispatcher_.get_id(); }
 
@@ -58,8 +58,7 @@ public:
 private:
     // One piece of queued work: a notification to deliver, or (when `work` is set) work to run.
     struct Entry {
-        std::int32_t kind = 0;
-        VideoMessageData data;
+        bus::Notification notification;
         Work work;
     };
 

@@ -1,6 +1,6 @@
 #include "core/engine/vlcfunctionexecutor.h"
 
-#include "core/base/logwriter.h"
+#include "core/base/logtexts.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -14,12 +14,6 @@
 #include <utility>
 
 namespace {
-
-constexpr std::string_view kClassName = "VlcFunctionExecutor";
-
-void LogCall(std::string_view method, std::string_view text) {
-    WriteLog(kClassName, method, text);
-}
 
 // Assigns one looked-up symbol to its typed slot; false when the symbol is missing.
 template <typename Function>
@@ -143,82 +137,82 @@ bool VlcFunctionExecutor::ToUtf8Path(std::string_view path, PathBuffer& buffer) 
 }
 
 int VlcFunctionExecutor::libvlc_media_player_play(libvlc_media_player_t* player) const {
-    LogCall("libvlc_media_player_play", "Media Player Play");
+    WriteLog(logline::kVlcPlay);
     return functions_.libvlc_media_player_play(player);
 }
 
 void VlcFunctionExecutor::libvlc_media_player_stop(libvlc_media_player_t* player) const {
-    LogCall("libvlc_media_player_stop", "Media Player Stop");
+    WriteLog(logline::kVlcStop);
     functions_.libvlc_media_player_stop(player);
 }
 
 void VlcFunctionExecutor::libvlc_media_player_set_hwnd(libvlc_media_player_t* player,
                                                        std::uint32_t windowId) const {
-    LogCall("libvlc_media_player_set_hwnd", "Media Player Set Hwnd");
+    WriteLog(logline::kVlcSetWindow);
     functions_.libvlc_media_player_set_xwindow(player, windowId);
 }
 
 void VlcFunctionExecutor::libvlc_media_player_set_media(libvlc_media_player_t* player,
                                                         libvlc_media_t* media) const {
-    LogCall("libvlc_media_player_set_media", "Media Player Set Media");
+    WriteLog(logline::kVlcSetMedia);
     functions_.libvlc_media_player_set_media(player, media);
 }
 
 void VlcFunctionExecutor::libvlc_media_player_set_pause(libvlc_media_player_t* player) const {
-    LogCall("libvlc_media_player_set_pause", "Media Player Set Pause");
+    WriteLog(logline::kVlcSetPause);
     functions_.libvlc_media_player_set_pause(player, 1);
 }
 
 int VlcFunctionExecutor::libvlc_media_player_is_playing(libvlc_media_player_t* player) const {
-    LogCall("libvlc_media_player_is_playing", "Media Player is Playing");
+    WriteLog(logline::kVlcIsPlaying);
     return functions_.libvlc_media_player_is_playing(player);
 }
 
 libvlc_event_manager_t* VlcFunctionExecutor::libvlc_media_player_event_manager(
     libvlc_media_player_t* player) const {
-    LogCall("libvlc_media_player_event_manager", "Event Manager");
+    WriteLog(logline::kVlcEventManager);
     return functions_.libvlc_media_player_event_manager(player);
 }
 
 int VlcFunctionExecutor::libvlc_event_attach(libvlc_event_manager_t* manager,
                                              libvlc_event_type_t type, libvlc_callback_t callback,
                                              void* userData) const {
-    LogCall("libvlc_event_attach", "Event Attach");
+    WriteLog(logline::kVlcEventAttach);
     return functions_.libvlc_event_attach(manager, type, callback, userData);
 }
 
 int VlcFunctionExecutor::libvlc_audio_set_volume(libvlc_media_player_t* player,
                                                  std::int32_t volume) const {
-    LogCall("libvlc_audio_set_volume", "Audio Set Volume");
+    WriteLog(logline::kVlcSetVolume);
     return functions_.libvlc_audio_set_volume(player, volume);
 }
 
 int VlcFunctionExecutor::libvlc_media_player_set_rate(libvlc_media_player_t* player,
                                                       float rate) const {
-    LogCall("libvlc_media_player_set_rate", "Media Player Set Rate");
+    WriteLog(logline::kVlcSetRate);
     return functions_.libvlc_media_player_set_rate(player, rate);
 }
 
 void VlcFunctionExecutor::libvlc_media_player_set_position(libvlc_media_player_t* player,
                                                            float position) const {
-    LogCall("libvlc_media_player_set_position", "Media Player Set Position");
+    WriteLog(logline::kVlcSetPosition);
     functions_.libvlc_media_player_set_position(player, position);
 }
 
 int VlcFunctionExecutor::libvlc_video_set_track(libvlc_media_player_t* player,
                                                 std::int32_t track) const {
-    LogCall("libvlc_video_set_track", "Set Track");
+    WriteLog(logline::kVlcSetTrack);
     return functions_.libvlc_video_set_track(player, track);
 }
 
 int VlcFunctionExecutor::libvlc_video_take_snapshot(libvlc_media_player_t* player,
                                                     const char* utf8Path) const {
-    LogCall("libvlc_video_take_snapshot", "Snap Shot");
+    WriteLog(logline::kVlcSnapshot);
     return functions_.libvlc_video_take_snapshot(player, 0, utf8Path, 0, 0);
 }
 
 void VlcFunctionExecutor::libvlc_video_set_aspect_ratio(libvlc_media_player_t* player) const {
-    LogCall("libvlc_video_set_aspect_ratio", "Set Aspect Ratio");
+    WriteLog(logline::kVlcSetAspectRatio);
     functions_.libvlc_video_set_aspect_ratio(player, "16:9");
 }
 

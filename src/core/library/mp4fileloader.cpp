@@ -1,6 +1,6 @@
 #include "core/library/mp4fileloader.h"
 
-#include "core/base/logwriter.h"
+#include "core/base/logtexts.h"
 #include "core/mp4/boxes/trackheader.h"
 #include "core/mp4/metadatadecoder.h"
 #include "core/mp4/nodebox.h"
@@ -8,13 +8,6 @@
 #include <algorithm>
 #include <climits>
 #include <system_error>
-
-namespace {
-
-constexpr const char* kClassName = "MP4FileLoader";
-constexpr const char* kMethodName = "GetMetadataFromMP4File";
-
-}  // namespace
 
 bool MP4FileLoader::LoadMetadata(CRecordingInfo& recording) {
     return GetMetadataFromMP4File(recording).has_value();
@@ -69,9 +62,9 @@ Expected<void> MP4FileLoader::ReadOpenFile(CRecordingInfo& recording) {
     recording.durationSeconds =
         static_cast<std::int32_t>(std::min<std::uint64_t>(seconds, INT32_MAX));
 
-    WriteLog(kClassName, kMethodName, "Meta Data Parse Start!");
+    WriteLog(logline::kMetadataParseStart);
     metadata::DecodeMetadataTrack(parser, recording);
-    WriteLog(kClassName, kMethodName, "Meta Data Parse end!");
+    WriteLog(logline::kMetadataParseEnd);
     recording.metadataLoaded = true;
 
     NodeList videoHeaders;

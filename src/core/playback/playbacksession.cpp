@@ -1,6 +1,6 @@
 #include "core/playback/playbacksession.h"
 
-#include "core/base/logwriter.h"
+#include "core/base/logtexts.h"
 #include "core/bus/viewercontext.h"
 #include "core/engine/snapshotpath.h"
 #include "core/model/moment.h"
@@ -11,14 +11,6 @@
 #include <utility>
 
 namespace {
-
-// The second channel's part of the diagnostic log keeps the class and texts it always had.
-constexpr const char* kFirstChannel = "CFirstChannelVideoPane";
-constexpr const char* kSecondChannel = "CSecondChannelVideoPane";
-
-void LogSecondChannel(const char* text) {
-    WriteLog(kSecondChannel, "update", text);
-}
 
 // An engine that does nothing: what the session drives until the real ones are attached.
 class NoEngine : public ChannelEngine {
@@ -97,7 +89,7 @@ void PlaybackSession::SetRecordings(RecordingList recordings) {
 }
 
 void PlaybackSession::PlayRecording(std::uint32_t index) {
-    bus_.Post([this, index] { DoPlay(NEW_VIDEO_PLAY, index); });
+    bus_.Post([this, index] { DoPlay(bus::StartCause::Opened, index); });
 }
 
 void PlaybackSession::Next() {
@@ -144,9 +136,7 @@ void PlaybackSession::SetVolume(std::int32_t volume) {
 void PlaybackSession::SetScanInterval(std::int32_t seconds) {
     bus_.Post([this, seconds] {
         scanInterval_ = seconds;
-        VideoMessageData data;
-        data.sliderInterval = seconds;
-        bus_.Publish(VIDEO_FRAME_POSITION_SLIDER_INTERVAL_VALUE_CHANGED, data);
+        bus_.Publish(bus::ScanIntervalChanged{seconds});
     });
 }
 
@@ -167,30 +157,28 @@ void PlaybackSession::DoSetRecordings(std::shared_ptr<RecordingList> recordings)
     playlist_.SetRecordings(std::move(*recordings));
     playlist_.SetListType(Playlist::kAll);
     PublishStatus();
-    bus_.Publish(UPDATE_VIDEO_PLAYLIST);
-    VideoMessageData opened;
-    opened.recordings = playlist_.recordings();
-    bus_.Publish(VIDEO_FILES_OPENED, opened);
-    DoPlay(NEW_VIDEO_PLAY, 0);
+    bus_.Publish(bus::PlaylistUpdated{});
+    bus_.Publish(bus::RecordingsOpened{playlist_.recordings()});
+    DoPlay(bus::StartCause::Opened, 0);
 }
 
-void PlaybackSession::DoPlay(std::int32_t startKind, std::uint32_t index) {
+void PlaybackSession::DoPlay(bus::StartCause cause, std::uint32_t index) {
     SelectIndex(index);
     LoadCurrent();
-    Start(startKind);
+    Start(cause);
 }
 
 void PlaybackSession::DoNext() {
     // Without a next recording, Next starts over at the first one.
     std::uint32_t index = 0;
     playlist_.GetNextIndex(index);
-    DoPlay(VIDEO_NEXT, index);
+    DoPlay(bus::StartCause::Next, index);
 }
 
 void PlaybackSession::DoPrevious() {
     std::uint32_t index = 0;
     if (playlist_.GetPreviousIndex(index)) {
-        DoPlay(VIDEO_PREVIOUS, index);
+        DoPlay(bus::StartCause::Previous, index);
         return;
     }
     // Before the first recording playback stops there: the first of the list, or, under a
@@ -202,9 +190,7 @@ void PlaybackSession::DoPrevious() {
 
 void PlaybackSession::SelectIndex(std::uint32_t index) {
     playlist_.SetCurrentIndex(index);  // an index past the end leaves the current one
-    VideoMessageData data;
-    data.index = static_cast<std::int32_t>(index);
-    bus_.Publish(CHANGE_VIDEO_INDEX, data);
+    bus_.Publish(bus::IndexSelected{static_cast<std::int32_t>(index)});
 }
 
 void PlaybackSession::LoadCurrent() {
@@ -224,16 +210,16 @@ void PlaybackSession::LoadCurrent() {
             reader_->Request(load_, recording);
         }
     }
-    bus_.Publish(LOAD_VIDEO_MEDIA);
+    bus_.Publish(bus::MediaLoading{});
 }
 
-void PlaybackSession::Start(std::int32_t startKind) {
+void PlaybackSession::Start(bus::StartCause cause) {
     const RecordingPtr recording = playlist_.Current();
     const bool found = recording != nullptr && FileExists(recording->path);
     ChannelEngine& second = Engine(2);
     if (found) {
         Engine(1).Play();
-        LogSecondChannel("NEW_VIDEO_PLAY VIDEO_PREVIOUS VIDEO_NEXT msg ");
+        WriteLog(logline::kSecondChannelStart);
         second.Pause();
         secondTrackRequested_ = false;
         secondChannelActive_ = false;
@@ -241,33 +227,28 @@ void PlaybackSession::Start(std::int32_t startKind) {
         paused_ = false;
     } else {
         Engine(1).Stop();
-        LogSecondChannel("NEW_VIDEO_PLAY VIDEO_PREVIOUS VIDEO_NEXT msg ");
+        WriteLog(logline::kSecondChannelStart);
         second.Stop();
         state_ = State::Stopped;
     }
     PublishStatus();
-    VideoMessageData data;
-    data.index = static_cast<std::int32_t>(playlist_.currentIndex());
-    data.recording = recording;
-    data.fileFound = found;
-    bus_.Publish(startKind, data);
+    const auto index = static_cast<std::int32_t>(playlist_.currentIndex());
+    bus_.Publish(bus::RecordingStarted{cause, index, recording, found});
     if (!found) {
-        bus_.Publish(VIDEO_FILE_NOT_FOUND, data);
+        bus_.Publish(bus::FileNotFound{index, recording});
     }
 }
 
 void PlaybackSession::DoStop() {
     Engine(1).Stop();
-    LogSecondChannel("VIDEO_STOP msg ");
+    WriteLog(logline::kSecondChannelStop);
     Engine(2).Stop();
     secondTrackRequested_ = false;
     secondChannelActive_ = false;
     state_ = State::Stopped;
     position_ = 0.0f;
     PublishStatus();
-    VideoMessageData data;
-    data.index = static_cast<std::int32_t>(playlist_.currentIndex());
-    bus_.Publish(VIDEO_STOP, data);
+    bus_.Publish(bus::Stopped{static_cast<std::int32_t>(playlist_.currentIndex())});
 }
 
 // ---- Playback control (dispatcher) ----
@@ -276,43 +257,40 @@ void PlaybackSession::DoTogglePlay() {
     if (playlist_.Current() == nullptr) {
         return;
     }
-    WriteLog(kFirstChannel, "PlayVideo", "PlayVideo");
+    WriteLog(logline::kFirstChannelPlay);
     Engine(1).TogglePlayPause();
-    LogSecondChannel("VIDEO_PLAY msg ");
+    WriteLog(logline::kSecondChannelPlay);
     if (secondChannelActive_) {
-        WriteLog(kSecondChannel, "UPDATE", "VIDEO_PLAY msg Second Video Channel play true");
+        WriteLog(logline::kSecondChannelPlayActive);
         Engine(2).TogglePlayPause();
     }
-    VideoMessageData data;
-    data.index = static_cast<std::int32_t>(playlist_.currentIndex());
-    bus_.Publish(VIDEO_PLAY, data);
+    bus_.Publish(bus::PlayToggled{static_cast<std::int32_t>(playlist_.currentIndex())});
 }
 
 void PlaybackSession::DoPause() {
     Engine(1).PauseIfPlaying();
-    LogSecondChannel("VIDEO_PAUSE msg ");
+    WriteLog(logline::kSecondChannelPause);
     Engine(2).PauseIfPlaying();
     paused_ = true;
     if (state_ == State::Playing || state_ == State::Loading) {
         state_ = State::Paused;
     }
     PublishStatus();
-    bus_.Publish(VIDEO_PAUSE);
+    bus_.Publish(bus::Paused{});
 }
 
 void PlaybackSession::DoSeek(float position) {
     Engine(1).Seek(position);
-    LogSecondChannel("CHANGE_VIDEO_FRAME_POSITION msg ");
+    WriteLog(logline::kSecondChannelSeek);
     Engine(2).Seek(position);
     position_ = position;
     PublishStatus();
-    VideoMessageData data;
-    data.position = position;
+    bus::PositionChanged seek{.position = position, .bySeek = true};
     if (const RecordingPtr recording = playlist_.Current()) {
-        data.moment = MomentAt(*recording, position);
-        data.recording = recording;
+        seek.moment = MomentAt(*recording, position);
+        seek.recording = recording;
     }
-    bus_.Publish(CHANGE_VIDEO_FRAME_POSITION, data);
+    bus_.Publish(seek);
 }
 
 void PlaybackSession::DoStep(int direction) {
@@ -330,29 +308,23 @@ void PlaybackSession::DoStep(int direction) {
 
 void PlaybackSession::DoSetRate(float rate) {
     Engine(1).SetRate(rate);
-    LogSecondChannel("CHANGE_VIDEO_SPEED msg ");
+    WriteLog(logline::kSecondChannelRate);
     Engine(2).SetRate(rate);
-    VideoMessageData data;
-    data.speed = rate;
-    bus_.Publish(CHANGE_VIDEO_SPEED, data);
+    bus_.Publish(bus::RateChanged{rate});
 }
 
 void PlaybackSession::DoSetBrightness(float brightness) {
     Engine(1).SetBrightness(brightness);
-    LogSecondChannel("CHANGE_VIDEO_BRIGHTNESS msg ");
+    WriteLog(logline::kSecondChannelBrightness);
     Engine(2).SetBrightness(brightness);
-    VideoMessageData data;
-    data.brightness = brightness;
-    bus_.Publish(CHANGE_VIDEO_BRIGHTNESS, data);
+    bus_.Publish(bus::BrightnessChanged{brightness});
 }
 
 void PlaybackSession::DoSetVolume(std::int32_t volume) {
     // The second channel stays muted: one sound track is enough.
     volume_ = volume;
     Engine(1).SetVolume(volume);
-    VideoMessageData data;
-    data.volume = volume;
-    bus_.Publish(CHANGE_VIDEO_VOLUME, data);
+    bus_.Publish(bus::VolumeChanged{volume});
 }
 
 void PlaybackSession::DoCapture(const std::string& path, const CaptureDone& done) {
@@ -361,7 +333,7 @@ void PlaybackSession::DoCapture(const std::string& path, const CaptureDone& done
     if (recording != nullptr) {
         for (int channel = 1; channel <= kChannels; ++channel) {
             if (channel == 2) {
-                LogSecondChannel("CAPTURE_VIDEO_SNAPSHOT msg ");
+                WriteLog(logline::kSecondChannelSnapshot);
             }
             const auto file = ChannelSnapshotPath(path, channel, recording->videoTrackCount);
             if (file) {
@@ -369,9 +341,7 @@ void PlaybackSession::DoCapture(const std::string& path, const CaptureDone& done
                     .push_back(*file);
             }
         }
-        VideoMessageData data;
-        data.text = path;
-        bus_.Publish(CAPTURE_VIDEO_SNAPSHOT, data);
+        bus_.Publish(bus::SnapshotTaken{path});
     }
     if (done) {
         done(result);
@@ -405,7 +375,7 @@ void PlaybackSession::OnFirstChannelReport(const ChannelEngine::Report& report) 
             state_ = State::Playing;
             paused_ = false;
             PublishStatus();
-            bus_.Publish(VIDEO_PLAYING);
+            bus_.Publish(bus::Playing{});
             // The engine's volume is the session's again, whatever it was told meanwhile.
             DoSetVolume(volume_);
             break;
@@ -421,11 +391,9 @@ void PlaybackSession::OnFirstChannelReport(const ChannelEngine::Report& report) 
             } else if (const RecordingPtr recording = playlist_.Current()) {
                 position_ = report.position;
                 PublishStatus();
-                VideoMessageData data;
-                data.position = report.position;
-                data.moment = MomentAt(*recording, report.position);
-                data.recording = recording;
-                bus_.Publish(VIDEO_FRAME_POSITION_CHANGED, data);
+                bus_.Publish(bus::PositionChanged{.position = report.position,
+                                                  .recording = recording,
+                                                  .moment = MomentAt(*recording, report.position)});
             }
             break;
         case ChannelEngine::Event::EndReached:
@@ -442,10 +410,10 @@ void PlaybackSession::OnEnd() {
     endHandled_ = true;
     state_ = State::Ended;
     PublishStatus();
-    bus_.Publish(VIDEO_END_REACHED);
+    bus_.Publish(bus::EndReached{});
     std::uint32_t next = 0;
     if (playlist_.GetNextIndex(next)) {
-        DoPlay(VIDEO_NEXT, next);
+        DoPlay(bus::StartCause::Next, next);
         return;
     }
     SelectIndex(0);
@@ -472,20 +440,18 @@ void PlaybackSession::MaybePublishMetadata() {
     if (recording == nullptr) {
         return;
     }
-    VideoMessageData data;
-    data.recording = recording;
-    data.index = static_cast<std::int32_t>(playlist_.currentIndex());
-    bus_.Publish(CREATE_VIDEO_METADATA, data);
-    LogSecondChannel("VIDEO_METADATA_CREATED msg ");
+    const auto index = static_cast<std::int32_t>(playlist_.currentIndex());
+    bus_.Publish(bus::MetadataRequested{index, recording});
+    WriteLog(logline::kSecondChannelMetadata);
     if (recording->videoTrackCount >= 2) {
         ChannelEngine& second = Engine(2);
         second.Pause();
-        WriteLog(kSecondChannel, "SetCurrentVideoMedia", "Current Video Media");
+        WriteLog(logline::kSecondChannelMedia);
         secondHasMetadata_ = recording->metadataLoaded;
         media_[1] = second.Load(recording->path, 0);
         secondTrackRequested_ = false;
         second.Play();
         secondChannelActive_ = true;
     }
-    bus_.Publish(VIDEO_METADATA_CREATED, data);
+    bus_.Publish(bus::MetadataReady{index, recording});
 }

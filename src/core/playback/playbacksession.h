@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/bus/notification.h"
 #include "core/engine/channelengine.h"
 #include "core/library/playlist.h"
 #include "core/model/recordinginfo.h"
@@ -28,10 +29,9 @@ class CViewerContext;
 // immutable value.
 //
 // What happens when a recording ends: the first channel's engine reports the end (or a position
-// of 1.0); OnEnd publishes VIDEO_END_REACHED, asks the playlist for the next recording within
-// the list filter and plays it as Next does (CHANGE_VIDEO_INDEX, LOAD_VIDEO_MEDIA, VIDEO_NEXT),
-// or, after the last one, loads the first and stops (CHANGE_VIDEO_INDEX 0, LOAD_VIDEO_MEDIA,
-// VIDEO_STOP).
+// of 1.0); OnEnd publishes EndReached, asks the playlist for the next recording within the list
+// filter and plays it as Next does (IndexSelected, MediaLoading, RecordingStarted by Next), or,
+// after the last one, loads the first and stops (IndexSelected 0, MediaLoading, Stopped).
 class PlaybackSession {
 public:
     enum class State { Stopped, Loading, Playing, Paused, Ended };
@@ -73,10 +73,10 @@ public:
     void AttachEngines(ChannelEngine* first, ChannelEngine* second);
 
     // Commands; any thread, carried out on the dispatcher in the order given.
-    // Replaces the playlist (UPDATE_VIDEO_PLAYLIST, VIDEO_FILES_OPENED) and plays its first
+    // Replaces the playlist (PlaylistUpdated, RecordingsOpened) and plays its first
     // recording; the list filter goes back to all recordings, as the list shows them all.
     void SetRecordings(RecordingList recordings);
-    // Plays the recording at `index` (CHANGE_VIDEO_INDEX, LOAD_VIDEO_MEDIA, NEW_VIDEO_PLAY);
+    // Plays the recording at `index` (IndexSelected, MediaLoading, RecordingStarted);
     // an index past the end plays the current one again.
     void PlayRecording(std::uint32_t index);
     // The next recording within the filter; after the last one, the first.
@@ -84,11 +84,11 @@ public:
     // The previous recording within the filter; at the first one (of the list, or of the
     // filter), loads it and stops.
     void Previous();
-    // Play/Pause (VIDEO_PLAY): toggles both channels; nothing without a current recording.
+    // Play/Pause (PlayToggled): toggles both channels; nothing without a current recording.
     void TogglePlay();
-    // Pauses both channels (VIDEO_PAUSE), as every dialog does before it opens.
+    // Pauses both channels (Paused), as every dialog does before it opens.
     void Pause();
-    // Seeks both channels (CHANGE_VIDEO_FRAME_POSITION). A seek asked for before an earlier one
+    // Seeks both channels (PositionChanged by a seek). A seek asked for before an earlier one
     // was carried out replaces it.
     void Seek(float position);
     // Rewind (-1) or Fast Forward (+1): by the scan interval, or by one chunk while paused.
@@ -97,7 +97,7 @@ public:
     void SetBrightness(float brightness);
     // The first channel's volume, also applied to every recording it loads.
     void SetVolume(std::int32_t volume);
-    // The seconds Rewind and Fast Forward step by (VIDEO_FRAME_POSITION_SLIDER_INTERVAL_...).
+    // The seconds Rewind and Fast Forward step by (ScanIntervalChanged).
     void SetScanInterval(std::int32_t seconds);
     // The filter that Previous and Next step through (0 all, 1 Event, 2 Always, 3 Parking).
     void SetListType(std::int32_t listType);
@@ -114,13 +114,13 @@ private:
 
     // Dispatcher only.
     void DoSetRecordings(std::shared_ptr<RecordingList> recordings);
-    void DoPlay(std::int32_t startKind, std::uint32_t index);
+    void DoPlay(bus::StartCause cause, std::uint32_t index);
     void DoPrevious();
     void DoNext();
-    void SelectIndex(std::uint32_t index);  // CHANGE_VIDEO_INDEX
-    void LoadCurrent();                     // LOAD_VIDEO_MEDIA
-    void Start(std::int32_t startKind);     // VIDEO_NEXT, VIDEO_PREVIOUS, NEW_VIDEO_PLAY
-    void DoStop();                          // VIDEO_STOP
+    void SelectIndex(std::uint32_t index);  // IndexSelected
+    void LoadCurrent();                     // MediaLoading
+    void Start(bus::StartCause cause);      // RecordingStarted
+    void DoStop();                          // Stopped
     void DoTogglePlay();
     void DoPause();
     void DoSeek(float position);

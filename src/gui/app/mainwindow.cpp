@@ -1,6 +1,7 @@
 #include "gui/app/mainwindow.h"
 
-#include "core/base/logwriter.h"
+#include "core/base/logtexts.h"
+#include "core/base/overloaded.h"
 #include "core/bus/viewercontext.h"
 #include "core/platform/systeminfo.h"
 #include "core/playback/playbacksession.h"
@@ -26,8 +27,6 @@
 namespace {
 
 using uitext::Text;
-
-constexpr const char* kClassName = "CKorvaneViewerNewDlg";
 
 }  // namespace
 
@@ -61,8 +60,8 @@ void MainWindow::OnInitDialog() {
 
     LogWriter& log = LogWriter::Instance();
     log.Configure(options_.useLog, options_.logType, options_.logLevel);
-    WriteLog(kClassName, "OnInitDialog", "Log Start!");
-    WriteLog(kClassName, "OnInitDialog", "KorvaneViewerDlg Init");
+    WriteLog(logline::kLogStart);
+    WriteLog(logline::kMainWindowInit);
     WriteSystemReport();
 
     titleBar_ = ResourceManager::Instance().LoadBitmap(108);
@@ -87,12 +86,12 @@ void MainWindow::WriteSystemReport() {
     std::error_code error;
     for (const std::string& path :
          systeminfo::ListFilesRecursive(std::filesystem::current_path(error))) {
-        WriteLog("Common", "GetFileNames", path);
+        WriteLog(logline::kCardFile, path);
     }
-    WriteLog(kClassName, "OnInitDialog", systeminfo::GetOsName());
-    WriteLog(kClassName, "OnInitDialog", systeminfo::GetMemoryReport());
-    WriteLog(kClassName, "OnInitDialog", systeminfo::GetCpuSpeedText());
-    WriteLog(kClassName, "OnInitDialog", systeminfo::GetCpuTypeText());
+    WriteLog(logline::kMainWindowSystem, systeminfo::GetOsName());
+    WriteLog(logline::kMainWindowSystem, systeminfo::GetMemoryReport());
+    WriteLog(logline::kMainWindowSystem, systeminfo::GetCpuSpeedText());
+    WriteLog(logline::kMainWindowSystem, systeminfo::GetCpuTypeText());
 }
 
 void MainWindow::CreatePanes() {
@@ -207,12 +206,12 @@ void MainWindow::PostSliderInterval() {
 }
 
 void MainWindow::OnBnClickedVideoMaximizeBtn() {
-    WriteLog(kClassName, "OnBnClickedVideoMaximizeBtn", "Video Maximize Button Click");
+    WriteLog(logline::kMaximizeClick);
     context_.videoMaximized = true;
     ShowSidePanes(false);
     ShowToolbar(false);
     LayoutPanes();
-    WriteLog(kClassName, "OnBnClickedVideoMaximizeBtn", "Video Maximize end");
+    WriteLog(logline::kMaximizeEnd);
 }
 
 void MainWindow::ShowSidePanes(bool show) {
@@ -224,12 +223,12 @@ void MainWindow::ShowSidePanes(bool show) {
 }
 
 void MainWindow::OnBnClickedVideoMinimizeBtn() {
-    WriteLog(kClassName, "OnBnClickedVideoMinimizeBtn", "Video Minimize Button Click");
+    WriteLog(logline::kMinimizeClick);
     context_.videoMaximized = false;
     ShowSidePanes(true);
     ShowToolbar(true);
     LayoutPanes();
-    WriteLog(kClassName, "OnBnClickedVideoMinimizeBtn", "Video Minimize end");
+    WriteLog(logline::kMinimizeEnd);
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
@@ -253,29 +252,26 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     load_.reset();  // a load still running stops; nothing comes of it
     context_.StopRunning();
     options_.SaveOptions(ViewerOptions::DefaultOptionFilePath());
-    WriteLog(kClassName, "OnClose", "Log End\n");
+    WriteLog(logline::kLogEnd);
     event->accept();
 }
 
-void MainWindow::update(std::int32_t kind, const VideoMessageData&) {
-    switch (kind) {
-        case VIDEO_PLAY:
-        case VIDEO_PREVIOUS:
-        case VIDEO_NEXT:
-        case NEW_VIDEO_PLAY:
-            guithread::Post(this, [this] { EnableRecordingCommands(true); });
-            break;
-        case VIDEO_STOP:
-            guithread::Post(this, [this] { EnableRecordingCommands(false); });
-            break;
-        case VIDEO_FILE_NOT_FOUND:
-            // Shown without holding up the deliveries that follow.
-            guithread::Post(this, [this] {
-                EnableRecordingCommands(false);
-                ShowMessage(Text(292));
-            });
-            break;
-        default:
-            break;
-    }
+void MainWindow::update(const bus::Notification& notification) {
+    const auto enable = [this](bool enabled) {
+        guithread::Post(this, [this, enabled] { EnableRecordingCommands(enabled); });
+    };
+    std::visit(Overloaded{
+                   [&](const bus::PlayToggled&) { enable(true); },
+                   [&](const bus::RecordingStarted&) { enable(true); },
+                   [&](const bus::Stopped&) { enable(false); },
+                   [&](const bus::FileNotFound&) {
+                       // Shown without holding up the deliveries that follow.
+                       guithread::Post(this, [this] {
+                           EnableRecordingCommands(false);
+                           ShowMessage(Text(292));
+                       });
+                   },
+                   [](const auto&) {},
+               },
+               notification);
 }

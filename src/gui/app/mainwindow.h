@@ -48,7 +48,7 @@ public:
 
     // Dispatcher thread only.
     using QWidget::update;
-    void update(std::int32_t kind, const VideoMessageData& data) override;
+    void update(const bus::Notification& notification) override;
 
     const ViewerOptions& options() const { return options_; }
     PlaybackSession& session() const { return *session_; }

@@ -1,6 +1,6 @@
 // The commands of the main window: keys, the "&File" menu, opening and dropping recordings, and
 // the Settings and About dialogs. Everything here runs on the GUI thread.
-#include "core/base/logwriter.h"
+#include "core/base/logtexts.h"
 #include "core/bus/viewercontext.h"
 #include "core/library/recordingscan.h"
 #include "core/model/recordinginfo.h"
@@ -31,8 +31,6 @@
 namespace {
 
 using uitext::Text;
-
-constexpr const char* kClassName = "CKorvaneViewerNewDlg";
 
 std::string LocalPath(const QString& path) {
     return QFile::encodeName(path).toStdString();
@@ -225,7 +223,7 @@ void MainWindow::ShowHelp() {
 }
 
 void MainWindow::OnBnClickedOpenVideoBtn() {
-    WriteLog(kClassName, "OnBnClickedOpenVideoBtn", "Video Open Button Click");
+    WriteLog(logline::kOpenClick);
     session_->Pause();
     if (load_ != nullptr) {
         return;  // one load at a time
@@ -241,7 +239,7 @@ void MainWindow::OnBnClickedOpenVideoBtn() {
     }
     LoadSelection(files, folders, [](bool loaded) {
         if (loaded) {
-            WriteLog(kClassName, "OnBnClickedOpenVideoBtn", "Video Data");
+            WriteLog(logline::kOpenChosen);
         }
     });
 }
@@ -264,13 +262,13 @@ void MainWindow::dropEvent(QDropEvent* event) {
 }
 
 void MainWindow::OnDropFiles(const std::vector<std::string>& names) {
-    WriteLog(kClassName, "OnDropFiles", "Drop Files start");
+    WriteLog(logline::kDropStart);
     std::vector<std::string> folders;
     std::vector<std::string> files;
     for (const std::string& name : names) {
         (recordingscan::IsDroppedFolder(name) ? folders : files).push_back(name);
     }
-    const auto end = [](bool) { WriteLog(kClassName, "OnDropFiles", "Drop Files end"); };
+    const auto end = [](bool) { WriteLog(logline::kDropEnd); };
     if (!LoadSelection(files, folders, end)) {
         end(false);
     }
@@ -310,7 +308,7 @@ void MainWindow::PublishLoadedRecordings(RecordingList list) {
 }
 
 void MainWindow::OnBnClickedOptionBtn() {
-    WriteLog(kClassName, "OnBnClickedOptionBtn", "Video Option Button Click");
+    WriteLog(logline::kSettingsClick);
     session_->Pause();
     {
         CSetupController controller(this);
@@ -321,25 +319,25 @@ void MainWindow::OnBnClickedOptionBtn() {
     }
     options_.SaveOptions(ViewerOptions::DefaultOptionFilePath());
     PostSliderInterval();
-    WriteLog(kClassName, "OnBnClickedOptionBtn", "Video Option end");
+    WriteLog(logline::kSettingsEnd);
 }
 
 void MainWindow::SaveTimeRange() {
-    WriteLog(kClassName, "OnBnClickedVideoRecordBtn", "Video Record Button Click");
+    WriteLog(logline::kSaveRangeClick);
     session_->Pause();
     // Held for the dialog: the playlist may move on meanwhile; this recording stays as it is.
     const RecordingPtr current = session_->status()->recording;
     VideoCaptureCommand command(this);
     if (command.Run(current.get(), options_.saveDirectory) !=
         VideoCaptureCommand::Outcome::Failed) {
-        WriteLog(kClassName, "OnBnClickedVideoRecordBtn", "Video Record end");
+        WriteLog(logline::kSaveRangeEnd);
     }
 }
 
 void MainWindow::ShowAbout() {
-    WriteLog(kClassName, "OnBnClickedHelpBtn", "Video Help Button Click");
+    WriteLog(logline::kAboutClick);
     session_->Pause();
     CAbout about(this);
     about.exec();
-    WriteLog(kClassName, "OnBnClickedHelpBtn", "Video Help end");
+    WriteLog(logline::kAboutEnd);
 }

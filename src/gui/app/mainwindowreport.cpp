@@ -1,6 +1,6 @@
 // The main window's still capture and printed report: Image Capture, Print (and Ctrl+P) and
 // File Print with its preview window. GUI thread.
-#include "core/base/logwriter.h"
+#include "core/base/logtexts.h"
 #include "core/playback/playbacksession.h"
 #include "gui/app/mainwindow.h"
 #include "gui/app/mappicture.h"
@@ -15,12 +15,6 @@
 
 #include <filesystem>
 
-namespace {
-
-constexpr const char* kClassName = "CKorvaneViewerNewDlg";
-
-}  // namespace
-
 void MainWindow::CreateReportCommands() {
     imageCapture_ = new ::ImageCapture(*session_, this);
     reportComposer_ = new ReportComposer(*session_, this);
@@ -30,15 +24,14 @@ void MainWindow::CreateReportCommands() {
 }
 
 void MainWindow::CaptureStills() {
-    WriteLog(kClassName, "OnBnClickedVideoCaptureBtn", "Video Capture Button Click");
+    WriteLog(logline::kCaptureStillsClick);
     const std::filesystem::path folder =
         std::filesystem::path(options_.saveDirectory) / options_.captureDirectory;
-    imageCapture_->Run(
-        folder, [] { WriteLog(kClassName, "OnBnClickedVideoCaptureBtn", "Video Capture end"); });
+    imageCapture_->Run(folder, [] { WriteLog(logline::kCaptureStillsEnd); });
 }
 
 void MainWindow::OnBnClickedPrintBtn() {
-    WriteLog(kClassName, "OnBnClickedPrintBtn", "Video Print Button Click");
+    WriteLog(logline::kPrintClick);
     session_->Pause();
     const bool print = printAfterCompose_;
     reportComposer_->ComposeReportData([this, print](ReportData report, QStringList problems) {
@@ -52,7 +45,7 @@ void MainWindow::OnBnClickedPrintBtn() {
         } else {
             printControl_->ShowPrintPreview();
         }
-        WriteLog(kClassName, "OnBnClickedPrintBtn", "Video print end");
+        WriteLog(logline::kPrintEnd);
     });
 }
 

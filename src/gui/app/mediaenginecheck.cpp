@@ -1,6 +1,6 @@
 #include "gui/app/mediaenginecheck.h"
 
-#include "core/base/logwriter.h"
+#include "core/base/logtexts.h"
 #include "core/engine/vlcfunctionexecutor.h"
 
 #include <QCoreApplication>
@@ -13,7 +13,7 @@ bool ConfirmMediaEngine(QWidget* parent) {
     if (VlcFunctionExecutor::GetInstance(&error) != nullptr) {
         return true;
     }
-    WriteLog("VlcFunctionExecutor", "GetInstance", error);
+    WriteLog(logline::kEngineUnavailable, error);
     QString title = QCoreApplication::applicationName();
     if (title.isEmpty()) {
         title = QStringLiteral("KorvaneViewer");

@@ -1,6 +1,6 @@
 #include "gui/dialogs/csavevideodialog.h"
 
-#include "core/base/logwriter.h"
+#include "core/base/logtexts.h"
 #include "core/model/durationtext.h"
 #include "core/model/recordinginfo.h"
 #include "gui/base/named.h"
@@ -22,7 +22,6 @@ namespace {
 
 using uitext::Pick;
 
-constexpr const char* kClassName = "CSaveVideoDialog";
 // Beyond any folder a user keeps; the search for a free name ends there.
 constexpr int kMaxCopyNumber = 100000;
 
@@ -122,7 +121,7 @@ void CSaveVideoDialog::BuildControls() {
 }
 
 void CSaveVideoDialog::InitVideoPanel() {
-    WriteLog(kClassName, "InitVideoPanel", "video Panel Init");
+    WriteLog(logline::kSaveDialogPreviews);
     // Without a player program the previews stay black; the range is chosen all the same.
     startPreview_->Start(recording_.path, choice_.startSeconds);
     endPreview_->Start(recording_.path, choice_.endSeconds);
@@ -173,14 +172,14 @@ void CSaveVideoDialog::ShowRecordingTime() {
 }
 
 void CSaveVideoDialog::OnBnClickedokbtn() {
-    WriteLog(kClassName, "OnBnClickedokbtn", "Save Button Click");
+    WriteLog(logline::kSaveDialogSaveClick);
     const QString folder =
         prompt_->PickFolder(this, uitext::Text(250), QString::fromStdString(startFolder_.string()));
     if (folder.isEmpty()) {
         return;  // the picker was cancelled: the dialog stays
     }
     choice_.folder = std::filesystem::path(folder.toStdString());
-    WriteLog(kClassName, "setOutputFileName", "Create Output FileName");
+    WriteLog(logline::kSaveDialogOutputName);
     choice_.fileName = OutputFileName(choice_.folder, recording_.fileName);
     accept();
 }

@@ -1,6 +1,6 @@
 #include "gui/skin/resourcemanager.h"
 
-#include "core/base/logwriter.h"
+#include "core/base/logtexts.h"
 #include "core/platform/runtimefiles.h"
 
 #include <QFile>
@@ -10,8 +10,6 @@
 #include <system_error>
 
 namespace {
-
-constexpr const char* kClassName = "ResourceManager";
 
 QString IconPath(int number) {
     return QStringLiteral(":/icon/%1").arg(number);
@@ -59,7 +57,7 @@ ResourceManager::ResourceManager(const std::vector<std::filesystem::path>& candi
         }
     }
     // The design's text, kept so that logs read the same on every platform.
-    WriteLog(kClassName, "init", "KorvaneResource.dll Load fail");
+    WriteLog(logline::kResourcesLoadFailed);
 }
 
 ResourceManager::~ResourceManager() {
@@ -69,10 +67,10 @@ ResourceManager::~ResourceManager() {
 }
 
 QIcon ResourceManager::GetIcon(int number) const {
-    WriteLog(kClassName, "GetIcon", "ICon ID = " + std::to_string(number));
+    WriteLog(logline::kIconAsked, std::string(logline::kIconAsked.text) + std::to_string(number));
     const QString path = IconPath(number);
     if (!loaded_ || !QFile::exists(path)) {
-        WriteLog(kClassName, "GetIcon", "ICon NULL");
+        WriteLog(logline::kIconMissing);
         return {};
     }
     // The icon reads its file when first drawn, so this is safe off the GUI thread.
@@ -92,12 +90,12 @@ QImage ResourceManager::LoadPng(int number) const {
 }
 
 QImage ResourceManager::GetBitmap() const {
-    WriteLog(kClassName, "GetBitmap", "Bitmap NULL");
+    WriteLog(logline::kBitmapMissing);
     return {};
 }
 
 QImage ResourceManager::GetRes() const {
-    WriteLog(kClassName, "GetRes", "Resource NULL");
+    WriteLog(logline::kResourceMissing);
     return {};
 }
 

@@ -11,29 +11,37 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <variant>
 #include <vector>
 
 namespace {
 
 using namespace std::chrono_literals;
+using bus::Kind;
 
-// Records every delivery as "name:kind" into a shared journal.
+// How the journal writes a kind.
+std::string N(Kind kind) {
+    return std::to_string(static_cast<int>(kind));
+}
+
+// Records every delivery as "name:kind number" into a shared journal.
 class RecordingListener : public IListener {
 public:
     RecordingListener(std::string name, std::vector<std::string>& journal, std::mutex& lock)
         : name_(std::move(name)), journal_(journal), lock_(lock) {}
 
-    void update(std::int32_t kind, const VideoMessageData& data) override {
+    void update(const bus::Notification& notification) override {
         {
             std::lock_guard guard(lock_);
-            journal_.push_back(name_ + ":" + std::to_string(kind));
+            journal_.push_back(name_ + ":" +
+                               std::to_string(static_cast<int>(KindOf(notification))));
         }
         if (onUpdate) {
-            onUpdate(kind, data);
+            onUpdate(notification);
         }
     }
 
-    std::function<void(std::int32_t, const VideoMessageData&)> onUpdate;
+    std::function<void(const bus::Notification&)> onUpdate;
 
 private:
     std::string name_;
@@ -71,24 +79,19 @@ TEST_F(ViewerContextTest, DeliversEachNotificationToAllListenersInRegistrationOr
     RecordingListener main("main", journal, journalLock), player("player", journal, journalLock);
     context.AddListener(main);
     context.AddListener(player);
-    for (auto kind : {UPDATE_VIDEO_PLAYLIST, VIDEO_FILES_OPENED, CHANGE_VIDEO_INDEX,
-                      LOAD_VIDEO_MEDIA, NEW_VIDEO_PLAY}) {
-        context.PostVideoMessage(kind);
+    context.Notify(bus::PlaylistUpdated{});
+    context.Notify(bus::RecordingsOpened{});
+    context.Notify(bus::IndexSelected{});
+    context.Notify(bus::MediaLoading{});
+    context.Notify(bus::RecordingStarted{});
+    Drain();
+    std::vector<std::string> expected;
+    for (Kind kind : {Kind::PlaylistUpdated, Kind::RecordingsOpened, Kind::IndexSelected,
+                      Kind::MediaLoading, Kind::RecordingStarted}) {
+        expected.push_back("main:" + N(kind));
+        expected.push_back("player:" + N(kind));
     }
-    Drain();
-    EXPECT_EQ(Journal(), (std::vector<std::string>{"main:0", "player:0", "main:1", "player:1",
-                                                   "main:10", "player:10", "main:11", "player:11",
-                                                   "main:16", "player:16"}));
-}
-
-TEST_F(ViewerContextTest, UnassignedAndOutOfRangeKindsStillReachEveryListener) {
-    RecordingListener a("a", journal, journalLock), b("b", journal, journalLock);
-    context.AddListener(a);
-    context.AddListener(b);
-    context.PostVideoMessage(7);
-    context.PostVideoMessage(23);
-    Drain();
-    EXPECT_EQ(Journal(), (std::vector<std::string>{"a:7", "b:7", "a:23", "b:23"}));
+    EXPECT_EQ(Journal(), expected);
 }
 
 // Work and notifications share one order; what work publishes reaches every listener before
@@ -97,54 +100,56 @@ TEST_F(ViewerContextTest, WorkRunsInPostingOrderAndPublishesToEveryoneAtOnce) {
     RecordingListener a("a", journal, journalLock), b("b", journal, journalLock);
     context.AddListener(a);
     context.AddListener(b);
-    context.PostVideoMessage(VIDEO_PLAY);
+    context.Notify(bus::PlayToggled{});
     context.Post([&] {
         {
             std::lock_guard guard(journalLock);
             journal.push_back("work");
         }
         EXPECT_TRUE(context.OnDispatcher());
-        context.Publish(VIDEO_STOP);
-        context.Publish(VIDEO_NEXT);
+        context.Publish(bus::Stopped{});
+        context.Publish(bus::RecordingStarted{});
     });
-    context.PostVideoMessage(VIDEO_PAUSE);
+    context.Notify(bus::Paused{});
     Drain();
     EXPECT_FALSE(context.OnDispatcher());
-    EXPECT_EQ(Journal(), (std::vector<std::string>{"a:2", "b:2", "work", "a:4", "b:4", "a:9", "b:9",
-                                                   "a:3", "b:3"}));
+    const std::string toggled = N(Kind::PlayToggled), stopped = N(Kind::Stopped),
+                      started = N(Kind::RecordingStarted), paused = N(Kind::Paused);
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"a:" + toggled, "b:" + toggled, "work",
+                                                   "a:" + stopped, "b:" + stopped, "a:" + started,
+                                                   "b:" + started, "a:" + paused, "b:" + paused}));
 }
 
 TEST_F(ViewerContextTest, PostFromInsideUpdateIsDeliveredAfterTheCurrentOneReachedEveryone) {
     RecordingListener a("a", journal, journalLock), b("b", journal, journalLock);
-    a.onUpdate = [&](std::int32_t kind, const VideoMessageData&) {
-        if (kind == VIDEO_END_REACHED) {
-            VideoMessageData data;
-            data.index = 1;
-            context.PostVideoMessage(CHANGE_VIDEO_INDEX, data);
+    a.onUpdate = [&](const bus::Notification& notification) {
+        if (std::holds_alternative<bus::EndReached>(notification)) {
+            context.Notify(bus::IndexSelected{1});
         }
     };
     context.AddListener(a);
     context.AddListener(b);
-    context.PostVideoMessage(VIDEO_END_REACHED);
+    context.Notify(bus::EndReached{});
     Drain();
-    EXPECT_EQ(Journal(), (std::vector<std::string>{"a:5", "b:5", "a:10", "b:10"}));
+    const std::string ended = N(Kind::EndReached), selected = N(Kind::IndexSelected);
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"a:" + ended, "b:" + ended, "a:" + selected,
+                                                   "b:" + selected}));
 }
 
 TEST_F(ViewerContextTest, DataReachesTheListener) {
     RecordingListener a("a", journal, journalLock);
     std::string seenText;
     float seenPosition = 0;
-    a.onUpdate = [&](std::int32_t kind, const VideoMessageData& data) {
-        if (kind == CAPTURE_VIDEO_SNAPSHOT) {
-            seenText = data.text;
-            seenPosition = data.position;
+    a.onUpdate = [&](const bus::Notification& notification) {
+        if (const auto* taken = std::get_if<bus::SnapshotTaken>(&notification)) {
+            seenText = taken->path;
+        } else if (const auto* moved = std::get_if<bus::PositionChanged>(&notification)) {
+            seenPosition = moved->position;
         }
     };
     context.AddListener(a);
-    VideoMessageData data;
-    data.position = 0.25f;
-    data.text = "/tmp/캡처.png";
-    context.PostVideoMessage(CAPTURE_VIDEO_SNAPSHOT, data);
+    context.Notify(bus::SnapshotTaken{"/tmp/캡처.png"});
+    context.Notify(bus::PositionChanged{.position = 0.25f});
     Drain();
     EXPECT_EQ(seenText, "/tmp/캡처.png");
     EXPECT_FLOAT_EQ(seenPosition, 0.25f);
@@ -154,8 +159,8 @@ TEST_F(ViewerContextTest, ListenerRemovedDuringADeliveryMissesItAndEverythingQue
     RecordingListener a("a", journal, journalLock), b("b", journal, journalLock),
         c("c", journal, journalLock);
     std::mutex gate;
-    a.onUpdate = [&](std::int32_t kind, const VideoMessageData&) {
-        if (kind == VIDEO_PLAY) {
+    a.onUpdate = [&](const bus::Notification& notification) {
+        if (std::holds_alternative<bus::PlayToggled>(notification)) {
             std::lock_guard wait(gate);
             context.RemoveListener(b);
         }
@@ -164,18 +169,20 @@ TEST_F(ViewerContextTest, ListenerRemovedDuringADeliveryMissesItAndEverythingQue
     context.AddListener(b);
     context.AddListener(c);
     gate.lock();  // keeps PLAY in delivery until PAUSE is queued behind it
-    context.PostVideoMessage(VIDEO_PLAY);
-    context.PostVideoMessage(VIDEO_PAUSE);
+    context.Notify(bus::PlayToggled{});
+    context.Notify(bus::Paused{});
     gate.unlock();
     Drain();
-    EXPECT_EQ(Journal(), (std::vector<std::string>{"a:2", "c:2", "a:3", "c:3"}));
+    const std::string toggled = N(Kind::PlayToggled), paused = N(Kind::Paused);
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"a:" + toggled, "c:" + toggled, "a:" + paused,
+                                                   "c:" + paused}));
 }
 
 TEST_F(ViewerContextTest, PostsAfterShutdownAreDropped) {
     RecordingListener a("a", journal, journalLock);
     context.AddListener(a);
     context.StopRunning();
-    context.PostVideoMessage(VIDEO_PLAY);
+    context.Notify(bus::PlayToggled{});
     context.Shutdown();
     context.Shutdown();  // idempotent
     EXPECT_TRUE(Journal().empty());
@@ -185,26 +192,24 @@ TEST_F(ViewerContextTest, PostsAfterShutdownAreDropped) {
 TEST_F(ViewerContextTest, PostsFromManyThreadsKeepEachSendersOrder) {
     std::vector<std::int32_t> seen[4];
     std::mutex seenLock;
+    // Each sender numbers its notifications sender × 10000 + i.
     struct Collector : IListener {
-        std::function<void(const VideoMessageData&)> take;
-        void update(std::int32_t kind, const VideoMessageData& data) override {
-            if (kind == CHANGE_VIDEO_INDEX)
-                take(data);
+        std::function<void(std::int32_t)> take;
+        void update(const bus::Notification& notification) override {
+            if (const auto* selected = std::get_if<bus::IndexSelected>(&notification))
+                take(selected->index);
         }
     } collector;
-    collector.take = [&](const VideoMessageData& data) {
+    collector.take = [&](std::int32_t number) {
         std::lock_guard g(seenLock);
-        seen[data.volume].push_back(data.index);
+        seen[number / 10000].push_back(number % 10000);
     };
     context.AddListener(collector);
     std::vector<std::thread> senders;
     for (int sender = 0; sender < 4; ++sender) {
         senders.emplace_back([&, sender] {
             for (int i = 0; i < 2000; ++i) {
-                VideoMessageData data;
-                data.volume = sender;
-                data.index = i;
-                context.PostVideoMessage(CHANGE_VIDEO_INDEX, data);
+                context.Notify(bus::IndexSelected{sender * 10000 + i});
             }
         });
     }

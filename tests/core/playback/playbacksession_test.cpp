@@ -7,11 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <future>
 #include <map>
 #include <mutex>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -20,54 +22,52 @@ using namespace std::chrono_literals;
 using testsupport::FakeChannelEngine;
 using testsupport::WaitUntil;
 using Event = ChannelEngine::Event;
-using Kinds = std::vector<std::int32_t>;
+using bus::Kind;
+using Kinds = std::vector<Kind>;
 using Calls = std::vector<std::string>;
 
 // Hears what the session publishes.
 class Heard : public IListener {
 public:
-    void update(std::int32_t kind, const VideoMessageData& data) override {
+    void update(const bus::Notification& notification) override {
         std::lock_guard lock(lock_);
-        heard_.push_back({kind, data});
+        heard_.push_back(notification);
     }
     // The kinds heard since the last Take.
     Kinds Take() {
         std::lock_guard lock(lock_);
         Kinds kinds;
-        for (const auto& [kind, data] : heard_) {
-            kinds.push_back(kind);
+        for (const bus::Notification& n : heard_) {
+            kinds.push_back(bus::KindOf(n));
         }
         taken_.insert(taken_.end(), heard_.begin(), heard_.end());
         heard_.clear();
         return kinds;
     }
-    // The data of the last notification of `kind` heard so far.
-    VideoMessageData Last(std::int32_t kind) {
+    // The last notification of type T heard so far.
+    template <class T>
+    T Last() {
         std::lock_guard lock(lock_);
         for (auto* list : {&heard_, &taken_}) {
             for (auto it = list->rbegin(); it != list->rend(); ++it) {
-                if (it->first == kind) {
-                    return it->second;
+                if (const T* found = std::get_if<T>(&*it)) {
+                    return *found;
                 }
             }
         }
-        ADD_FAILURE() << "never heard " << kind;
+        ADD_FAILURE() << "never heard " << typeid(T).name();
         return {};
     }
-    bool Has(std::int32_t kind) {
+    bool Has(Kind kind) {
         std::lock_guard lock(lock_);
-        for (const auto& [k, data] : heard_) {
-            if (k == kind) {
-                return true;
-            }
-        }
-        return false;
+        return std::any_of(heard_.begin(), heard_.end(),
+                           [kind](const bus::Notification& n) { return bus::KindOf(n) == kind; });
     }
 
 private:
     std::mutex lock_;
-    std::vector<std::pair<std::int32_t, VideoMessageData>> heard_;
-    std::vector<std::pair<std::int32_t, VideoMessageData>> taken_;
+    std::vector<bus::Notification> heard_;
+    std::vector<bus::Notification> taken_;
 };
 
 // A recording's metadata as the reader finds it: 60 s, two channels unless the name says
@@ -122,8 +122,9 @@ protected:
         }
     }
     // Waits until the session has published `kind`.
-    void WaitFor(std::int32_t kind) {
-        ASSERT_TRUE(WaitUntil([&] { return heard.Has(kind); })) << "never heard " << kind;
+    void WaitFor(Kind kind) {
+        ASSERT_TRUE(WaitUntil([&] { return heard.Has(kind); }))
+            << "never heard kind " << static_cast<int>(kind);
         Drain();
     }
     // Loads `recordings` and has the first one open and play in both channels.
@@ -131,7 +132,7 @@ protected:
         session.SetRecordings(std::move(recordings));
         Drain();
         first.Tell(Event::Opening);
-        WaitFor(VIDEO_METADATA_CREATED);
+        WaitFor(Kind::MetadataReady);
         first.Tell(Event::Playing);
         Drain();
         heard.Take();
@@ -150,17 +151,18 @@ protected:
 TEST_F(PlaybackSessionTest, ALoadPlaysTheFirstRecordingInBothChannels) {
     session.SetRecordings(Make({{"a", 2}, {"b", 2}}));
     Drain();
-    EXPECT_EQ(heard.Take(), (Kinds{UPDATE_VIDEO_PLAYLIST, VIDEO_FILES_OPENED, CHANGE_VIDEO_INDEX,
-                                   LOAD_VIDEO_MEDIA, NEW_VIDEO_PLAY}));
-    EXPECT_EQ(heard.Last(VIDEO_FILES_OPENED).recordings->size(), 2u);
+    EXPECT_EQ(heard.Take(),
+              (Kinds{Kind::PlaylistUpdated, Kind::RecordingsOpened, Kind::IndexSelected,
+                     Kind::MediaLoading, Kind::RecordingStarted}));
+    EXPECT_EQ(heard.Last<bus::RecordingsOpened>().recordings->size(), 2u);
     EXPECT_EQ(first.Take(), (Calls{"pause", "load(" + PathOf("a") + ",30)", "play"}));
     EXPECT_EQ(second.Take(), (Calls{"pause"}));
 
     // The engine opens the file; the metadata, read meanwhile, goes out, and channel 2 starts.
     first.Tell(Event::Opening);
-    WaitFor(VIDEO_METADATA_CREATED);
-    EXPECT_EQ(heard.Take(), (Kinds{CREATE_VIDEO_METADATA, VIDEO_METADATA_CREATED}));
-    const RecordingPtr published = heard.Last(VIDEO_METADATA_CREATED).recording;
+    WaitFor(Kind::MetadataReady);
+    EXPECT_EQ(heard.Take(), (Kinds{Kind::MetadataRequested, Kind::MetadataReady}));
+    const RecordingPtr published = heard.Last<bus::MetadataReady>().recording;
     ASSERT_NE(published, nullptr);
     EXPECT_TRUE(published->metadataLoaded);
     EXPECT_EQ(session.status()->recording, published);
@@ -171,7 +173,7 @@ TEST_F(PlaybackSessionTest, ALoadPlaysTheFirstRecordingInBothChannels) {
     second.Tell(Event::Playing);
     second.Tell(Event::Playing);
     Drain();
-    EXPECT_EQ(heard.Take(), (Kinds{VIDEO_PLAYING, CHANGE_VIDEO_VOLUME}));
+    EXPECT_EQ(heard.Take(), (Kinds{Kind::Playing, Kind::VolumeChanged}));
     EXPECT_EQ(first.Take(), (Calls{"volume(30)"}));
     EXPECT_EQ(second.Take(), (Calls{"track(1)"}));
     EXPECT_EQ(session.status()->state, PlaybackSession::State::Playing);
@@ -189,7 +191,7 @@ TEST_F(PlaybackSessionTest, TheLatestLoadIsThePlaylist) {
     ASSERT_EQ(status->recordings->size(), 1u);
     EXPECT_EQ(status->recording->path, PathOf("c"));
     EXPECT_EQ(first.Take().back(), "play");
-    EXPECT_EQ(heard.Last(VIDEO_FILES_OPENED).recordings->size(), 1u);
+    EXPECT_EQ(heard.Last<bus::RecordingsOpened>().recordings->size(), 1u);
 }
 
 TEST_F(PlaybackSessionTest, AOneChannelRecordingLeavesTheSecondChannelAlone) {
@@ -214,31 +216,31 @@ TEST_F(PlaybackSessionTest, TheEndOfARecordingPlaysTheNextWithinTheFilter) {
          {{"a", 2}, {"b", 2}},
          0,
          Event::EndReached,
-         {VIDEO_END_REACHED, CHANGE_VIDEO_INDEX, LOAD_VIDEO_MEDIA, VIDEO_NEXT},
+         {Kind::EndReached, Kind::IndexSelected, Kind::MediaLoading, Kind::RecordingStarted},
          1},
         {"a final position counts as the end",
          {{"a", 2}, {"b", 2}},
          0,
          Event::PositionChanged,
-         {VIDEO_END_REACHED, CHANGE_VIDEO_INDEX, LOAD_VIDEO_MEDIA, VIDEO_NEXT},
+         {Kind::EndReached, Kind::IndexSelected, Kind::MediaLoading, Kind::RecordingStarted},
          1},
         {"the next event skips the others",
          {{"a", 1}, {"b", 2}, {"c", 1}},
          1,
          Event::EndReached,
-         {VIDEO_END_REACHED, CHANGE_VIDEO_INDEX, LOAD_VIDEO_MEDIA, VIDEO_NEXT},
+         {Kind::EndReached, Kind::IndexSelected, Kind::MediaLoading, Kind::RecordingStarted},
          2},
         {"after the last, the first is loaded and stopped",
          {{"a", 2}},
          0,
          Event::EndReached,
-         {VIDEO_END_REACHED, CHANGE_VIDEO_INDEX, LOAD_VIDEO_MEDIA, VIDEO_STOP},
+         {Kind::EndReached, Kind::IndexSelected, Kind::MediaLoading, Kind::Stopped},
          0},
         {"no other event: stop",
          {{"a", 1}, {"b", 2}},
          1,
          Event::EndReached,
-         {VIDEO_END_REACHED, CHANGE_VIDEO_INDEX, LOAD_VIDEO_MEDIA, VIDEO_STOP},
+         {Kind::EndReached, Kind::IndexSelected, Kind::MediaLoading, Kind::Stopped},
          0},
     };
     for (const auto& c : cases) {
@@ -253,7 +255,7 @@ TEST_F(PlaybackSessionTest, TheEndOfARecordingPlaysTheNextWithinTheFilter) {
         EXPECT_EQ(session.status()->index, c.index);
         const Calls calls = first.Take();
         ASSERT_FALSE(calls.empty());
-        EXPECT_EQ(calls.back(), c.kinds.back() == VIDEO_STOP ? "stop" : "play");
+        EXPECT_EQ(calls.back(), c.kinds.back() == Kind::Stopped ? "stop" : "play");
     }
 }
 
@@ -266,21 +268,36 @@ TEST_F(PlaybackSessionTest, PreviousAndNextStepWithinTheFilterAndStartOver) {
         Kinds kinds;
         std::uint32_t index;
     } cases[] = {
-        {"next", 0, 0, true, {CHANGE_VIDEO_INDEX, LOAD_VIDEO_MEDIA, VIDEO_NEXT}, 1},
+        {"next", 0, 0, true, {Kind::IndexSelected, Kind::MediaLoading, Kind::RecordingStarted}, 1},
         {"next at the last starts over",
          0,
          3,
          true,
-         {CHANGE_VIDEO_INDEX, LOAD_VIDEO_MEDIA, VIDEO_NEXT},
+         {Kind::IndexSelected, Kind::MediaLoading, Kind::RecordingStarted},
          0},
-        {"next event", 1, 0, true, {CHANGE_VIDEO_INDEX, LOAD_VIDEO_MEDIA, VIDEO_NEXT}, 2},
-        {"previous", 0, 2, false, {CHANGE_VIDEO_INDEX, LOAD_VIDEO_MEDIA, VIDEO_PREVIOUS}, 1},
-        {"previous event", 1, 2, false, {CHANGE_VIDEO_INDEX, LOAD_VIDEO_MEDIA, VIDEO_PREVIOUS}, 0},
+        {"next event",
+         1,
+         0,
+         true,
+         {Kind::IndexSelected, Kind::MediaLoading, Kind::RecordingStarted},
+         2},
+        {"previous",
+         0,
+         2,
+         false,
+         {Kind::IndexSelected, Kind::MediaLoading, Kind::RecordingStarted},
+         1},
+        {"previous event",
+         1,
+         2,
+         false,
+         {Kind::IndexSelected, Kind::MediaLoading, Kind::RecordingStarted},
+         0},
         {"previous at the first stops",
          0,
          0,
          false,
-         {CHANGE_VIDEO_INDEX, LOAD_VIDEO_MEDIA, VIDEO_STOP},
+         {Kind::IndexSelected, Kind::MediaLoading, Kind::Stopped},
          0},
     };
     for (const auto& c : cases) {
@@ -294,6 +311,10 @@ TEST_F(PlaybackSessionTest, PreviousAndNextStepWithinTheFilterAndStartOver) {
         Drain();
         EXPECT_EQ(heard.Take(), c.kinds);
         EXPECT_EQ(session.status()->index, c.index);
+        if (c.kinds.back() == Kind::RecordingStarted) {
+            EXPECT_EQ(heard.Last<bus::RecordingStarted>().cause,
+                      c.next ? bus::StartCause::Next : bus::StartCause::Previous);
+        }
     }
 }
 
@@ -307,7 +328,7 @@ TEST_F(PlaybackSessionTest, PreviousAtTheFirstOfAFilterStopsOnIt) {
     heard.Take();
     session.Previous();
     Drain();
-    EXPECT_EQ(heard.Take(), (Kinds{CHANGE_VIDEO_INDEX, LOAD_VIDEO_MEDIA, VIDEO_STOP}));
+    EXPECT_EQ(heard.Take(), (Kinds{Kind::IndexSelected, Kind::MediaLoading, Kind::Stopped}));
     EXPECT_EQ(session.status()->index, 1u);
     EXPECT_EQ(session.status()->recording->path, PathOf("b"));
     EXPECT_EQ(session.status()->state, PlaybackSession::State::Stopped);
@@ -317,10 +338,10 @@ TEST_F(PlaybackSessionTest, AMissingFileStopsBothChannelsAndIsReported) {
     LoadAndPlay(Make({{"a", 2}, {"gone", 2}, {"c", 2}}));
     session.Next();
     Drain();
-    EXPECT_EQ(heard.Take(),
-              (Kinds{CHANGE_VIDEO_INDEX, LOAD_VIDEO_MEDIA, VIDEO_NEXT, VIDEO_FILE_NOT_FOUND}));
-    EXPECT_FALSE(heard.Last(VIDEO_NEXT).fileFound);
-    EXPECT_EQ(heard.Last(VIDEO_FILE_NOT_FOUND).index, 1);
+    EXPECT_EQ(heard.Take(), (Kinds{Kind::IndexSelected, Kind::MediaLoading, Kind::RecordingStarted,
+                                   Kind::FileNotFound}));
+    EXPECT_FALSE(heard.Last<bus::RecordingStarted>().fileFound);
+    EXPECT_EQ(heard.Last<bus::FileNotFound>().index, 1);
     EXPECT_EQ(first.Take().back(), "stop");
     EXPECT_EQ(second.Take(), (Calls{"stop"}));
     EXPECT_EQ(session.status()->state, PlaybackSession::State::Stopped);
@@ -328,7 +349,8 @@ TEST_F(PlaybackSessionTest, AMissingFileStopsBothChannelsAndIsReported) {
     // The playlist goes on past it.
     session.Next();
     Drain();
-    EXPECT_EQ(heard.Take(), (Kinds{CHANGE_VIDEO_INDEX, LOAD_VIDEO_MEDIA, VIDEO_NEXT}));
+    EXPECT_EQ(heard.Take(),
+              (Kinds{Kind::IndexSelected, Kind::MediaLoading, Kind::RecordingStarted}));
     EXPECT_EQ(first.Take().back(), "play");
 }
 
@@ -342,12 +364,12 @@ TEST_F(PlaybackSessionTest, PausesAreReportedExceptTheOneOfALoad) {
     EXPECT_EQ(heard.Take(), Kinds{});
 
     first.Tell(Event::Opening);
-    WaitFor(VIDEO_METADATA_CREATED);
+    WaitFor(Kind::MetadataReady);
     heard.Take();
     second.Take();
     first.Tell(Event::Paused);  // the user's pause, say from the engine's own controls
     Drain();
-    EXPECT_EQ(heard.Take(), Kinds{VIDEO_PAUSE});
+    EXPECT_EQ(heard.Take(), Kinds{Kind::Paused});
     EXPECT_EQ(second.Take(), Calls{"pause_if_playing"});
     EXPECT_EQ(session.status()->state, PlaybackSession::State::Paused);
 }
@@ -370,7 +392,7 @@ TEST_F(PlaybackSessionTest, PositionsCarryTheMomentOfTheRecording) {
     LoadAndPlay(Make({{"a", 2}}));
     first.Tell(Event::PositionChanged, 0.5f);
     Drain();
-    const VideoMessageData at = heard.Last(VIDEO_FRAME_POSITION_CHANGED);
+    const bus::PositionChanged at = heard.Last<bus::PositionChanged>();
     EXPECT_EQ(at.moment.second, 30);
     ASSERT_TRUE(at.moment.gps.has_value());
     EXPECT_DOUBLE_EQ(at.moment.gps->speedKmh, 300.0);
@@ -393,10 +415,11 @@ TEST_F(PlaybackSessionTest, ASeekWhilePausedMovesBothChannelsAndTheNewestSeekWin
     session.Seek(0.5f);
     release.set_value();
     Drain();
-    EXPECT_EQ(heard.Take(), Kinds{CHANGE_VIDEO_FRAME_POSITION});
+    EXPECT_EQ(heard.Take(), Kinds{Kind::PositionChanged});
     EXPECT_EQ(first.Take(), Calls{"seek(0.5)"});
     EXPECT_EQ(second.Take(), Calls{"seek(0.5)"});
-    const VideoMessageData seek = heard.Last(CHANGE_VIDEO_FRAME_POSITION);
+    const bus::PositionChanged seek = heard.Last<bus::PositionChanged>();
+    EXPECT_TRUE(seek.bySeek);
     EXPECT_EQ(seek.moment.second, 30) << "the readouts follow a paused seek too";
 }
 
@@ -440,7 +463,7 @@ TEST_F(PlaybackSessionTest, RateBrightnessAndVolumeReachTheirChannels) {
     session.SetVolume(55);
     Drain();
     EXPECT_EQ(heard.Take(),
-              (Kinds{CHANGE_VIDEO_SPEED, CHANGE_VIDEO_BRIGHTNESS, CHANGE_VIDEO_VOLUME}));
+              (Kinds{Kind::RateChanged, Kind::BrightnessChanged, Kind::VolumeChanged}));
     EXPECT_EQ(first.Take(), (Calls{"rate(2)", "brightness(1.5)", "volume(55)"}));
     EXPECT_EQ(second.Take(), (Calls{"rate(2)", "brightness(1.5)"})) << "channel 2 stays muted";
 

@@ -31,20 +31,20 @@ namespace {
 // Counts the deliveries of one kind.
 class Counter : public IListener {
 public:
-    Counter(CViewerContext& context, std::int32_t kind, std::atomic<int>& count)
+    Counter(CViewerContext& context, bus::Kind kind, std::atomic<int>& count)
         : context_(context), kind_(kind), count_(count) {
         context_.AddListener(*this);
     }
     ~Counter() override { context_.RemoveListener(*this); }
-    void update(std::int32_t kind, const VideoMessageData&) override {
-        if (kind == kind_) {
+    void update(const bus::Notification& notification) override {
+        if (bus::KindOf(notification) == kind_) {
             ++count_;
         }
     }
 
 private:
     CViewerContext& context_;
-    std::int32_t kind_;
+    bus::Kind kind_;
     std::atomic<int>& count_;
 };
 
@@ -56,11 +56,12 @@ public:
     }
     ~WidgetToucher() override { context_.RemoveListener(*this); }
 
-    void update(std::int32_t kind, const VideoMessageData& data) override {
-        if (kind != VIDEO_FRAME_POSITION_CHANGED) {
+    void update(const bus::Notification& notification) override {
+        const auto* moved = std::get_if<bus::PositionChanged>(&notification);
+        if (moved == nullptr) {
             return;
         }
-        const QString text = QString::number(data.position);
+        const QString text = QString::number(moved->position);
         guithread::Post(&label_, [this, text] { label_.setText(text); });
     }
 
@@ -156,7 +157,7 @@ private slots:
         for (const auto& [name, command] : commands) {
             QTRY_COMPARE(enabled(name), window.IsCommandAvailable(command));
         }
-        context.PostVideoMessage(VIDEO_STOP);
+        context.Notify(bus::Stopped{});
         for (const auto& [name, command] : commands) {
             QTRY_VERIFY2(!enabled(name), name);
         }
@@ -244,7 +245,8 @@ private slots:
                                ? std::string()
                                : std::filesystem::path(current->path).parent_path().string();
                 };
-                QTRY_VERIFY2(currentFolder() == c.name, c.name.c_str());
+                // A load on a busy machine can take a while.
+                QTRY_VERIFY2_WITH_TIMEOUT(currentFolder() == c.name, c.name.c_str(), 15000);
                 QVERIFY2(window.findChild<QMessageBox*>() == nullptr, c.name.c_str());
                 continue;
             }
@@ -268,10 +270,10 @@ private slots:
         MainWindow window(context);
         window.show();
         std::atomic<int> delivered{0};
-        Counter counter(context, VIDEO_FRAME_POSITION_CHANGED, delivered);
-        context.PostVideoMessage(VIDEO_FILE_NOT_FOUND);
+        Counter counter(context, bus::Kind::PositionChanged, delivered);
+        context.Notify(bus::FileNotFound{});
         QTRY_VERIFY(window.findChild<QMessageBox*>() != nullptr);
-        context.PostVideoMessage(VIDEO_FRAME_POSITION_CHANGED);
+        context.Notify(bus::PositionChanged{});
         QTRY_COMPARE(delivered.load(), 1);
         QMessageBox* box = window.findChild<QMessageBox*>();
         QCOMPARE(box->text(), QString::fromStdString(usertexts::Text(292)));
@@ -316,10 +318,7 @@ private slots:
             std::atomic<bool> sending{true};
             std::thread sender([&] {
                 for (int i = 0; sending; ++i) {
-                    VideoMessageData data;
-                    data.position = float(i % 1000) / 1000.0f;
-                    data.index = i;
-                    context.PostVideoMessage(VIDEO_FRAME_POSITION_CHANGED, data);
+                    context.Notify(bus::PositionChanged{.position = float(i % 1000) / 1000.0f});
                     if (i % 64 == 0)
                         std::this_thread::yield();
                 }

@@ -1,6 +1,6 @@
 #include "gui/panes/list/gpstrackexporter.h"
 
-#include "core/base/logwriter.h"
+#include "core/base/logtexts.h"
 #include "core/gpstrack/gpstrack.h"
 #include "core/library/mp4fileloader.h"
 #include "core/model/recordinginfo.h"
@@ -19,8 +19,6 @@
 namespace {
 
 using uitext::Pick;
-
-constexpr const char* kClassName = "GpsTrackExporter";
 
 QString PathText(const std::filesystem::path& path) {
     return QFile::decodeName(path.native().c_str());
@@ -77,7 +75,7 @@ bool GpsTrackExporter::Start(std::vector<CRecordingInfo> recordings, GpsTrackFor
     if (running()) {
         return false;
     }
-    WriteLog(kClassName, "Start", "GPS track export start");
+    WriteLog(logline::kGpsExportStart);
     QApplication::setOverrideCursor(Qt::BusyCursor);
     job_ = std::make_unique<BackgroundJob<Outcome>>(
         this,
@@ -135,7 +133,7 @@ void GpsTrackExporter::Report(const Outcome& outcome, const std::filesystem::pat
         message = Pick("The GPS track could not be saved.", "GPS 경로를 저장하지 못하였습니다.") +
                   "\n" + QString::fromStdString(outcome.error);
     }
-    WriteLog(kClassName, "Report", outcome.ok ? "GPS track export end" : "GPS track export failed");
+    WriteLog(outcome.ok ? logline::kGpsExportEnd : logline::kGpsExportFailed);
     if (owner_ != nullptr) {
         auto* box =
             new QMessageBox(outcome.ok ? QMessageBox::Information : QMessageBox::Warning,

@@ -1,6 +1,7 @@
 #include "gui/panes/list/videolistcontrol.h"
 
-#include "core/base/logwriter.h"
+#include "core/base/logtexts.h"
+#include "core/base/overloaded.h"
 #include "core/base/usertexts.h"
 #include "core/bus/viewercontext.h"
 #include "core/model/recordinginfo.h"
@@ -27,8 +28,6 @@
 #include <vector>
 
 namespace {
-
-constexpr const char* kClassName = "VideoListControl";
 
 // The filters in button order, with their texts and bitmaps (not selected, selected, disabled).
 struct FilterLook {
@@ -77,7 +76,7 @@ VideoListControl::VideoListControl(PlaybackSession& session, QWidget* parent)
     CreateMenu();
     LayoutControls();
     session_.bus().AddListener(*this);
-    WriteLog(kClassName, "VideoListControl", "create");
+    WriteLog(logline::kListCreate);
 }
 
 VideoListControl::~VideoListControl() {
@@ -224,7 +223,7 @@ void VideoListControl::MarkRecording(std::int32_t listIndex) {
 }
 
 void VideoListControl::OnNMDblclkVideolist(const QModelIndex& index) {
-    WriteLog(kClassName, "OnNMDblclkVideolist", "List Item Duble Click");
+    WriteLog(logline::kListDoubleClick);
     const RecordingRow* recording = index.isValid() ? model_->RecordingAt(index.row()) : nullptr;
     if (recording == nullptr) {
         return;
@@ -234,7 +233,7 @@ void VideoListControl::OnNMDblclkVideolist(const QModelIndex& index) {
     markedListIndex_ = number;
     markedRow_ = index.row();
     list_->viewport()->update();
-    WriteLog(kClassName, "OnNMDblclkVideolist", "end");
+    WriteLog(logline::kListDoubleClickEnd);
 }
 
 std::vector<CRecordingInfo> VideoListControl::ChosenRecordings() const {
@@ -262,29 +261,30 @@ std::vector<CRecordingInfo> VideoListControl::ChosenRecordings() const {
 }
 
 void VideoListControl::OnExportGpsTrack() {
-    WriteLog(kClassName, "OnExportGpsTrack", "GPS Track Export");
+    WriteLog(logline::kListGpsExport);
     exporter_->Export(ChosenRecordings());
 }
 
-void VideoListControl::update(std::int32_t kind, const VideoMessageData& data) {
-    switch (kind) {
-        case VIDEO_FILES_OPENED:
-            guithread::Post(this,
-                            [this, recordings = data.recordings] { OnFilesOpened(recordings); });
-            break;
-        case VIDEO_PLAY:
-        case VIDEO_STOP:
-        case VIDEO_PREVIOUS:
-        case VIDEO_NEXT:
-        case NEW_VIDEO_PLAY:
-            guithread::Post(this, [this, number = data.index + 1] { MarkRecording(number); });
-            break;
-        case VIDEO_FILE_NOT_FOUND:
-            guithread::Post(this, [this, number = data.index + 1] { OnFileNotFound(number); });
-            break;
-        default:
-            break;
-    }
+void VideoListControl::update(const bus::Notification& notification) {
+    const auto mark = [this](std::int32_t index) {
+        guithread::Post(this, [this, number = index + 1] { MarkRecording(number); });
+    };
+    std::visit(Overloaded{
+                   [&](const bus::RecordingsOpened& opened) {
+                       guithread::Post(this, [this, recordings = opened.recordings] {
+                           OnFilesOpened(recordings);
+                       });
+                   },
+                   [&](const bus::PlayToggled& toggled) { mark(toggled.index); },
+                   [&](const bus::Stopped& stopped) { mark(stopped.index); },
+                   [&](const bus::RecordingStarted& started) { mark(started.index); },
+                   [&](const bus::FileNotFound& missing) {
+                       guithread::Post(
+                           this, [this, number = missing.index + 1] { OnFileNotFound(number); });
+                   },
+                   [](const auto&) {},
+               },
+               notification);
 }
 
 void VideoListControl::OnFilesOpened(std::shared_ptr<const Recordings> recordings) {

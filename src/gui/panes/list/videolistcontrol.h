@@ -41,7 +41,7 @@ public:
 
     using QWidget::update;
     // Dispatcher thread only.
-    void update(std::int32_t kind, const VideoMessageData& data) override;
+    void update(const bus::Notification& notification) override;
 
     // A filter button: sets the playlist's filter, shows that filter's rows and marks the
     // playing recording among them. Ignored while the filter's button is disabled.

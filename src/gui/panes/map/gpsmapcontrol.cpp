@@ -1,6 +1,7 @@
 #include "gui/panes/map/gpsmapcontrol.h"
 
-#include "core/base/logwriter.h"
+#include "core/base/logtexts.h"
+#include "core/base/overloaded.h"
 #include "core/bus/viewercontext.h"
 #include "core/model/recordinginfo.h"
 #include "core/platform/runtimefiles.h"
@@ -27,7 +28,6 @@ namespace {
 using uitext::Pick;
 using uitext::Text;
 
-constexpr const char* kClassName = "GPSMapControl";
 constexpr std::int32_t kZoomIn = 270;
 constexpr std::int32_t kZoomOut = 271;
 constexpr std::int32_t kNoGpsData = 272;
@@ -62,10 +62,10 @@ GPSMapControl::GPSMapControl(CViewerContext& context, QWidget* ownerWindow,
       active_(true),
       ownerWindow_(ownerWindow),
       tileUrl_(tileUrl) {
-    WriteLog(kClassName, "GPSMapControl", "GPSMapControl Create");
+    WriteLog(logline::kMapCreate);
     setObjectName("mapPane");
     context_.AddListener(*this);
-    WriteLog(kClassName, "OnInitDialog", "GPSMapControl Create");
+    WriteLog(logline::kMapInit);
     CreatePopupButton();
     // The browser, made once the window shows, has Qt compose the whole window on the GPU; a
     // window made for plain drawing would then be re-created, losing the keyboard focus and
@@ -251,40 +251,35 @@ void GPSMapControl::paintEvent(QPaintEvent* event) {
 
 // --- Notifications (dispatcher thread) -------------------------------------------------------
 
-void GPSMapControl::update(std::int32_t kind, const VideoMessageData& data) {
+void GPSMapControl::update(const bus::Notification& notification) {
     if (!active_) {
         return;
     }
-    switch (kind) {
-        case VIDEO_FILES_OPENED:
-            guithread::Post(this, [this] {
-                EnablePopup();
-                pendingRoute_.reset();
-                pendingPosition_.reset();
-                if (browser_ != nullptr) {
-                    browser_->ResetMap();
-                }
-            });
-            break;
-        case VIDEO_STOP:
-            guithread::Post(this, [this] {
-                SetLabels("-", "-");
-                ShowMap();
-            });
-            break;
-        case VIDEO_END_REACHED:
-            guithread::Post(this, [this] { SetLabels("-", "-"); });
-            break;
-        case VIDEO_METADATA_CREATED:
-            OnMetadataCreated(data.recording);
-            break;
-        case VIDEO_FRAME_POSITION_CHANGED:
-        case CHANGE_VIDEO_FRAME_POSITION:  // a seek while paused moves the car too
-            OnPositionChanged(data.moment);
-            break;
-        default:
-            break;
-    }
+    std::visit(
+        Overloaded{
+            [&](const bus::RecordingsOpened&) {
+                guithread::Post(this, [this] {
+                    EnablePopup();
+                    pendingRoute_.reset();
+                    pendingPosition_.reset();
+                    if (browser_ != nullptr) {
+                        browser_->ResetMap();
+                    }
+                });
+            },
+            [&](const bus::Stopped&) {
+                guithread::Post(this, [this] {
+                    SetLabels("-", "-");
+                    ShowMap();
+                });
+            },
+            [&](const bus::EndReached&) { guithread::Post(this, [this] { SetLabels("-", "-"); }); },
+            [&](const bus::MetadataReady& ready) { OnMetadataCreated(ready.recording); },
+            // A seek while paused moves the car too.
+            [&](const bus::PositionChanged& moved) { OnPositionChanged(moved.moment); },
+            [](const auto&) {},
+        },
+        notification);
 }
 
 void GPSMapControl::OnMetadataCreated(const RecordingPtr& current) {
@@ -395,7 +390,7 @@ void GPSMapControl::OnBnClickedPopup() {
     if (!active_ || ownerWindow_ == nullptr) {
         return;
     }
-    WriteLog(kClassName, "OnBnClickedPopup", "Popup Click");
+    WriteLog(logline::kMapPopupClick);
     if (!floating_) {
         placeholder_->setGeometry(geometry());
         placeholder_->show();
@@ -420,7 +415,7 @@ void GPSMapControl::OnBnClickedPopup() {
         SetPopupText(kZoomIn);
         show();
     }
-    WriteLog(kClassName, "OnBnClickedPopup", "Popup end");
+    WriteLog(logline::kMapPopupEnd);
 }
 
 int GPSMapControl::EdgesAt(QPoint point) const {

@@ -53,7 +53,7 @@ public:
 
     using QWidget::update;
     // Dispatcher thread only. An inactive pane ignores every notification.
-    void update(std::int32_t kind, const VideoMessageData& data) override;
+    void update(const bus::Notification& notification) override;
 
     // Moves the page's car marker (the page's positionChange).
     void ShowPosition(double latitude, double longitude);

@@ -1,6 +1,6 @@
 #include "gui/panes/map/mapbrowser.h"
 
-#include "core/base/logwriter.h"
+#include "core/base/logtexts.h"
 #include "core/model/recordinginfo.h"
 
 #include <QFileInfo>
@@ -34,7 +34,7 @@ protected:
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
                                   int line, const QString&) override {
         if (level == ErrorMessageLevel) {
-            WriteLog("GPSMapControl", "MapPage",
+            WriteLog(logline::kMapPageMessage,
                      QString("map.htm:%1: %2").arg(line).arg(message).toStdString());
         }
     }

@@ -22,15 +22,7 @@ ChannelVideoPane::ChannelVideoPane(PlaybackSession& session, int channel,
 }
 
 ChannelVideoPane::~ChannelVideoPane() {
-    if (registered_) {
-        session_.bus().RemoveListener(*this);
-    }
     engine_->Release();
-}
-
-void ChannelVideoPane::Register() {
-    session_.bus().AddListener(*this);
-    registered_ = true;
 }
 
 void ChannelVideoPane::resizeEvent(QResizeEvent* event) {

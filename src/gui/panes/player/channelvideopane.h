@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/bus/listener.h"
 #include "core/engine/vlcchannelengine.h"
 
 #include <QWidget>
@@ -18,13 +17,11 @@ class PlaybackSession;
 //
 // The engine is created on the GUI thread during construction (it starts on a thread of its
 // own) and released in the destructor, after the bus has stopped running the session's work.
-class ChannelVideoPane : public QWidget, public IListener {
+class ChannelVideoPane : public QWidget {
     Q_OBJECT
 
 public:
     ~ChannelVideoPane() override;
-
-    using QWidget::update;
 
     // The X window the engine draws into.
     QWidget* videoSurface() const { return videoSurface_; }
@@ -36,9 +33,6 @@ protected:
     ChannelVideoPane(PlaybackSession& session, int channel, std::vector<libvlc_event_type_t> events,
                      QWidget* parent);
 
-    // Registers on the bus; the last step of a derived constructor that listens.
-    void Register();
-
     void resizeEvent(QResizeEvent* event) override;
 
     PlaybackSession& session_;
@@ -47,5 +41,4 @@ protected:
 
 private:
     std::unique_ptr<VlcChannelEngine> engine_;
-    bool registered_ = false;
 };

@@ -1,6 +1,7 @@
 #include "gui/panes/player/cvideoplayerpane.h"
 
-#include "core/base/logwriter.h"
+#include "core/base/logtexts.h"
+#include "core/base/overloaded.h"
 #include "core/bus/viewercontext.h"
 #include "core/playback/playbacksession.h"
 #include "core/playback/positionsteps.h"
@@ -24,23 +25,16 @@
 
 namespace {
 
-constexpr const char* kClassName = "CVideoPlayerPane";
-constexpr int kVerbose = LogWriter::kLevelVerbose;
-
-void Log(const char* method, const char* text, std::int32_t level = LogWriter::kLevelNormal) {
-    WriteLog(kClassName, method, text, level);
-}
-
 // The log pair of a button's action: "Click" when it starts, "end" when it finishes.
 class ClickLog {
 public:
-    explicit ClickLog(const char* method) : method_(method) { Log(method_, "Click"); }
-    ~ClickLog() { Log(method_, "end"); }
+    explicit ClickLog(const LogLine& click) : click_(click) { WriteLog(click_); }
+    ~ClickLog() { WriteLog(click_, logline::kClickEnd); }
     ClickLog(const ClickLog&) = delete;
     ClickLog& operator=(const ClickLog&) = delete;
 
 private:
-    const char* method_;
+    const LogLine& click_;
 };
 
 // Sets a slider without telling the pane: only the user's moves are sent.
@@ -62,7 +56,7 @@ CVideoPlayerPane::CVideoPlayerPane(PlaybackSession& session, SpeedUnit speedUnit
       speedImage_(speedUnit),
       controlBar_(ResourceManager::Instance().LoadBitmap(SkinButton::kControlBarBitmap)),
       controls_(this) {
-    Log("OnInitDialog", "create");
+    WriteLog(logline::kPlayerCreate);
     SetAccessibleRole(this, QAccessible::Pane);
     setAccessibleName("Player");
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -76,10 +70,10 @@ CVideoPlayerPane::CVideoPlayerPane(PlaybackSession& session, SpeedUnit speedUnit
     graph_->setObjectName("gSensorPane");
 
     InitImage();
-    Log("initSliderUi", "Slider Ui Init");
-    Log("initButtonUi", "Button Ui Init");
+    WriteLog(logline::kPlayerSliderInit);
+    WriteLog(logline::kPlayerButtonInit);
     EnableVideoButtonUi(false);
-    Log("initSpeedAndBrightnessAndVolumeButtonUi", "Speed Birghtness Volume Button Ui Init");
+    WriteLog(logline::kPlayerAdjustButtonInit);
     ConnectControls();
     OnBnClickedFirstChannelVideoBtn();
     initialised_ = true;
@@ -115,7 +109,7 @@ void CVideoPlayerPane::ConnectControls() {
         connect(button, &QAbstractButton::clicked, this, action);
     }
     connect(c.leaveVideoOnly, &QAbstractButton::clicked, this, [this] {
-        Log("OnBnClickedVideoMinimizeImageBtn", "Click", kVerbose);
+        WriteLog(logline::kPlayerMinimizeClick);
         controls_.leaveVideoOnly->hide();
         emit leaveVideoOnlyRequested();
     });
@@ -133,60 +127,54 @@ void CVideoPlayerPane::ConnectControls() {
 
 // ---- Notifications (dispatcher thread) ----
 
-void CVideoPlayerPane::update(std::int32_t kind, const VideoMessageData& data) {
-    switch (kind) {
-        case VIDEO_FILES_OPENED:
-            Log("update", "VIDEO_FILES_OPENED Msg", kVerbose);
-            guithread::Post(this, [this] { OnFilesOpened(); });
-            break;
-        case VIDEO_PAUSE:
-            Log("update", "VIDEO_PAUSE Msg", kVerbose);
-            guithread::Post(this, [this] { OnPaused(); });
-            break;
-        case VIDEO_STOP:
-            Log("update", "VIDEO_STOP Msg", kVerbose);
-            guithread::Post(this, [this] { StopReset(); });
-            break;
-        case VIDEO_END_REACHED:
-            Log("update", "VIDEO_END_REACHED Msg", kVerbose);
-            guithread::Post(this, [this] { OnEndReached(); });
-            break;
-        case VIDEO_PLAYING:
-            guithread::Post(this, [this] { OnPlaying(); });
-            break;
-        case VIDEO_PREVIOUS:
-        case VIDEO_NEXT:
-        case NEW_VIDEO_PLAY:
-            if (data.fileFound) {
-                Log("update", "VIDEO_PREVIOUS NEW_VIDEO_PLAY VIDEO_NEXT Msg", kVerbose);
-                guithread::Post(this,
-                                [this, recording = data.recording] { OnStarting(recording); });
-            } else {
+void CVideoPlayerPane::update(const bus::Notification& notification) {
+    std::visit(
+        Overloaded{
+            [&](const bus::RecordingsOpened&) {
+                WriteLog(logline::kPlayerHeardOpened);
+                guithread::Post(this, [this] { OnFilesOpened(); });
+            },
+            [&](const bus::Paused&) {
+                WriteLog(logline::kPlayerHeardPause);
+                guithread::Post(this, [this] { OnPaused(); });
+            },
+            [&](const bus::Stopped&) {
+                WriteLog(logline::kPlayerHeardStop);
                 guithread::Post(this, [this] { StopReset(); });
-            }
-            break;
-        case VIDEO_METADATA_CREATED:
-            Log("update", "VIDEO_METADATA_CREATED Msg", kVerbose);
-            if (data.recording != nullptr) {
-                guithread::Post(this,
-                                [this, recording = data.recording] { OnMetadata(recording); });
-            }
-            break;
-        case VIDEO_FRAME_POSITION_CHANGED:
-        case CHANGE_VIDEO_FRAME_POSITION:
-            Log("update", "VIDEO_FRAME_POSITION_CHANGED Msg", kVerbose);
-            guithread::Post(this, [this, moment = data.moment] { OnPosition(moment); });
-            break;
-        case VIDEO_FRAME_POSITION_SLIDER_INTERVAL_VALUE_CHANGED:
-            // The session steps by it; the pane only says it heard it.
-            Log("update", "VIDEO_FRAME_POSITION_SLIDER_INTERVAL_VALUE_CHANGED Msg", kVerbose);
-            break;
-        case VIDEO_FILE_NOT_FOUND:
-            guithread::Post(this, [this] { OnFileNotFound(); });
-            break;
-        default:
-            break;
-    }
+            },
+            [&](const bus::EndReached&) {
+                WriteLog(logline::kPlayerHeardEnd);
+                guithread::Post(this, [this] { OnEndReached(); });
+            },
+            [&](const bus::Playing&) { guithread::Post(this, [this] { OnPlaying(); }); },
+            [&](const bus::RecordingStarted& started) {
+                if (started.fileFound) {
+                    WriteLog(logline::kPlayerHeardStart);
+                    guithread::Post(
+                        this, [this, recording = started.recording] { OnStarting(recording); });
+                } else {
+                    guithread::Post(this, [this] { StopReset(); });
+                }
+            },
+            [&](const bus::MetadataReady& ready) {
+                WriteLog(logline::kPlayerHeardMetadata);
+                if (ready.recording != nullptr) {
+                    guithread::Post(this,
+                                    [this, recording = ready.recording] { OnMetadata(recording); });
+                }
+            },
+            [&](const bus::PositionChanged& moved) {
+                WriteLog(logline::kPlayerHeardPosition);
+                guithread::Post(this, [this, moment = moved.moment] { OnPosition(moment); });
+            },
+            [&](const bus::ScanIntervalChanged&) {
+                // The session steps by it; the pane only says it heard it.
+                WriteLog(logline::kPlayerHeardScanInterval);
+            },
+            [&](const bus::FileNotFound&) { guithread::Post(this, [this] { OnFileNotFound(); }); },
+            [](const auto&) {},
+        },
+        notification);
 }
 
 // ---- Reactions (GUI thread) ----
@@ -219,7 +207,7 @@ void CVideoPlayerPane::OnStarting(const RecordingPtr& recording) {
     if (!controls_.play->isEnabled()) {
         EnableVideoButtonUi(true);
     }
-    Log("initLabelUi", "Label Ui Init");
+    WriteLog(logline::kPlayerLabelInit);
     controls_.ResetLabels();
     EnablePlayerSliderUi(true);
     lastSliderValue_ = -1;
@@ -229,15 +217,15 @@ void CVideoPlayerPane::OnStarting(const RecordingPtr& recording) {
 
 void CVideoPlayerPane::OnMetadata(const RecordingPtr& recording) {
     recording_ = recording;
-    Log("SetVideoTotalTimeLabel", "Video Total Time Label", kVerbose);
+    WriteLog(logline::kPlayerTotalTime);
     controls_.totalTime->setText(Text(playermappings::ClockText(recording->durationSeconds)));
-    Log("SetVideoCreatedDateLabel", "Video Create Date Label", kVerbose);
+    WriteLog(logline::kPlayerCreatedDate);
     controls_.date->setText(Text(recording->dateText));
-    Log("SetVideoCreatedTimeLabel", "Video Create Time Label", kVerbose);
+    WriteLog(logline::kPlayerCreatedTime);
     controls_.wallClock->setText(Text(recording->timeText));
     controls_.SetPlayImages(true);
     metadataShown_ = true;
-    Log("ShowOrHideChannelBtn", "Channel Button Ui Show", kVerbose);
+    WriteLog(logline::kPlayerChannelButtonsShown);
     const bool twoChannels = recording->videoTrackCount >= 2;
     controls_.ShowChannelButtons(twoChannels);
     if (!twoChannels) {
@@ -255,7 +243,7 @@ void CVideoPlayerPane::OnPosition(const Moment& moment) {
         SetQuietly(controls_.position, value);
     }
     SetTimeLabels(moment.second);
-    Log("SetSpeedImage", "Speed Image", kVerbose);
+    WriteLog(logline::kPlayerSpeedImage);
     if (moment.gps) {
         UpdateSpeedImage(playermappings::VehicleSpeedText(moment.gps->speedKmh, speedUnit_));
     } else {
@@ -275,14 +263,14 @@ void CVideoPlayerPane::OnEndReached() {
 void CVideoPlayerPane::OnFileNotFound() {
     EnableVideoButtonUi(false);
     EnablePlayerSliderUi(false);
-    Log("InitChannelBtnUI", "Channel Button UI Init", kVerbose);
+    WriteLog(logline::kPlayerChannelButtonInit);
     controls_.ShowChannelButtons(false);
-    Log("initLabelUi", "Label Ui Init");
+    WriteLog(logline::kPlayerLabelInit);
     controls_.ResetLabels();
 }
 
 void CVideoPlayerPane::StopReset() {
-    Log("initLabelUi", "Label Ui Init");
+    WriteLog(logline::kPlayerLabelInit);
     controls_.ResetLabels();
     SetQuietly(controls_.position, 0);
     EnablePlayerSliderUi(false);
@@ -300,8 +288,8 @@ void CVideoPlayerPane::StopReset() {
 // ---- Controls (GUI thread) ----
 
 void CVideoPlayerPane::EnableVideoButtonUi(bool enable) {
-    Log("EnableVideoButtonUi", "Enable Video Button Ui");
-    Log("SetVideoButtonUiImage", "Video Button Ui Enable Setting");
+    WriteLog(logline::kPlayerEnableButtons);
+    WriteLog(logline::kPlayerButtonImages);
     controls_.SetTransportImages(enable);
     for (SkinButton* button : {controls_.previous, controls_.rewind, controls_.play,
                                controls_.forward, controls_.next}) {
@@ -310,7 +298,7 @@ void CVideoPlayerPane::EnableVideoButtonUi(bool enable) {
 }
 
 void CVideoPlayerPane::EnablePlayerSliderUi(bool enable) {
-    Log("EnablePlayerSliderUi", "Player Slider Enable", kVerbose);
+    WriteLog(logline::kPlayerEnableSlider);
     controls_.position->setEnabled(enable);
     controls_.speedDisplay->setEnabled(enable);
 }
@@ -320,21 +308,21 @@ bool CVideoPlayerPane::positionSliderEnabled() const {
 }
 
 void CVideoPlayerPane::SetTimeLabels(std::int32_t second) {
-    Log("SetVideoCurrentTimeLabel", "Video Current Time Label", kVerbose);
+    WriteLog(logline::kPlayerCurrentTime);
     controls_.currentTime->setText(Text(playermappings::ClockText(second)));
-    Log("SetVideoCreatedTimeLabel", "Video Create Time Label", kVerbose);
+    WriteLog(logline::kPlayerCreatedTime);
     const DateTime created = recording_ != nullptr ? recording_->createdTime : DateTime{};
     controls_.wallClock->setText(Text(playermappings::WallClockText(created, second)));
 }
 
 void CVideoPlayerPane::InitImage() {
-    Log("InitImage", "Speed Ui Init", kVerbose);
+    WriteLog(logline::kPlayerSpeedDisplayInit);
     controls_.speedDisplay->SetBitmap(speedImage_.Initial());
     controls_.speedDisplay->setAccessibleDescription(QString());
 }
 
 void CVideoPlayerPane::UpdateSpeedImage(const std::string& text) {
-    Log("UpdateSpeedImage", "Speed Ui Update", kVerbose);
+    WriteLog(logline::kPlayerSpeedDisplayUpdate);
     speedShown_ = true;
     speedText_ = text;
     controls_.speedDisplay->SetBitmap(speedImage_.Showing(text));
@@ -343,7 +331,7 @@ void CVideoPlayerPane::UpdateSpeedImage(const std::string& text) {
 }
 
 void CVideoPlayerPane::OnBnClickedPlayBtn() {
-    Log("OnBnClickedPlayBtn", "Click");
+    WriteLog(logline::kPlayClick);
     session_.TogglePlay();  // nothing without a current recording
     // The look flips with every click; the playback's own reports set it right again.
     playButtonToggle_ = !playButtonToggle_;
@@ -351,22 +339,22 @@ void CVideoPlayerPane::OnBnClickedPlayBtn() {
 }
 
 void CVideoPlayerPane::OnBnClickedPreviousBtn() {
-    const ClickLog log("OnBnClickedPreviousBtn");
+    const ClickLog log(logline::kPreviousClick);
     session_.Previous();
 }
 
 void CVideoPlayerPane::OnBnClickedNextBtn() {
-    const ClickLog log("OnBnClickedNextBtn");
+    const ClickLog log(logline::kNextClick);
     session_.Next();
 }
 
 void CVideoPlayerPane::OnBnClickedRewindBtn() {
-    const ClickLog log("OnBnClickedRewindBtn");
+    const ClickLog log(logline::kRewindClick);
     session_.Step(-1);
 }
 
 void CVideoPlayerPane::OnBnClickedForwardBtn() {
-    const ClickLog log("OnBnClickedForwardBtn");
+    const ClickLog log(logline::kForwardClick);
     session_.Step(+1);
 }
 
@@ -379,17 +367,17 @@ void CVideoPlayerPane::OnPositionSliderMoved(int value) {
 }
 
 void CVideoPlayerPane::OnBnClickedFirstChannelVideoBtn() {
-    const ClickLog log("OnBnClickedFirstChannelVideoBtn");
+    const ClickLog log(logline::kFirstChannelClick);
     SetChannelMode(1);
 }
 
 void CVideoPlayerPane::OnBnClickedSecondChannelVideoBtn() {
-    const ClickLog log("OnBnClickedSecondChannelVideoBtn");
+    const ClickLog log(logline::kSecondChannelClick);
     SetChannelMode(2);
 }
 
 void CVideoPlayerPane::OnBnClickedAllChannelVideoBtn() {
-    const ClickLog log("OnBnClickedAllChannelVideoBtn");
+    const ClickLog log(logline::kAllChannelsClick);
     SetChannelMode(3);
 }
 
@@ -397,7 +385,7 @@ void CVideoPlayerPane::SetChannelMode(int mode) {
     if (mode == channelMode_) {
         return;
     }
-    Log("SetChannelBtnBitmaps", "Channel Button UI", kVerbose);
+    WriteLog(logline::kPlayerChannelButtonImages);
     controls_.SetChannelBitmaps(mode);
     // Both channels keep playing in every mode; the mode only chooses what shows.
     firstChannel_->setVisible(mode != 2);
@@ -407,13 +395,13 @@ void CVideoPlayerPane::SetChannelMode(int mode) {
 }
 
 void CVideoPlayerPane::OnBnClickedSpeedDefaultBtn() {
-    const ClickLog log("OnBnClickedSpeedDefaultBtn");
+    const ClickLog log(logline::kRateDefaultClick);
     SetQuietly(controls_.speed, playermappings::kSpeedDefault);
     ChangeVideoPlaySpeedFromSpeedSlider();
 }
 
 void CVideoPlayerPane::OnBnClickedBrightnessDefaultBtn() {
-    const ClickLog log("OnBnClickedBrightnessDefaultBtn");
+    const ClickLog log(logline::kBrightnessDefaultClick);
     SetQuietly(controls_.brightness, playermappings::kBrightnessDefault);
     ChangeVideoBrightnessFromBrightnessSlider();
 }
@@ -429,19 +417,19 @@ void CVideoPlayerPane::StepBrightness(int delta) {
 }
 
 void CVideoPlayerPane::ChangeVideoPlaySpeedFromSpeedSlider() {
-    Log("ChangeVideoPlaySpeedFromSpeedSlider", "Speed Slider ", kVerbose);
+    WriteLog(logline::kPlayerRateSlider);
     const float rate = playermappings::RateForSpeedPosition(controls_.speed->value());
     session_.SetRate(rate);
     controls_.rate->setText(Text(playermappings::RateText(rate)));
 }
 
 void CVideoPlayerPane::ChangeVideoBrightnessFromBrightnessSlider() {
-    Log("ChangeVideoBrightnessFromBrightnessSlider", "Brightness Slider ", kVerbose);
+    WriteLog(logline::kPlayerBrightnessSlider);
     session_.SetBrightness(playermappings::BrightnessForPosition(controls_.brightness->value()));
 }
 
 void CVideoPlayerPane::ChangeVideoVolumeFromVolumeSlider() {
-    Log("ChangeVideoVolumeFromVolumeSlider", "Volume Slider ", kVerbose);
+    WriteLog(logline::kPlayerVolumeSlider);
     session_.SetVolume(controls_.volume->value());
 }
 
@@ -456,7 +444,7 @@ void CVideoPlayerPane::StepVolume(int delta) {
 }
 
 void CVideoPlayerPane::OnBnClickedMuteBtn() {
-    const ClickLog log("OnBnClickedMuteBtn");
+    const ClickLog log(logline::kMuteClick);
     if (!muted_) {
         savedVolume_ = controls_.volume->value();
         SetVolume(0, true);

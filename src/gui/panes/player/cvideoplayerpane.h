@@ -56,7 +56,7 @@ public:
 
     using QWidget::update;
     // Dispatcher thread only.
-    void update(std::int32_t kind, const VideoMessageData& data) override;
+    void update(const bus::Notification& notification) override;
 
     // The buttons' actions, also the main window's keys and menu commands (GUI thread).
     void OnBnClickedPlayBtn();

@@ -1,6 +1,9 @@
 #include "gui/panes/player/firstchannelvideopane.h"
 
-#include "core/base/logwriter.h"
+#include "core/base/logtexts.h"
+#include "core/base/overloaded.h"
+#include "core/bus/viewercontext.h"
+#include "core/playback/playbacksession.h"
 #include "gui/base/guithread.h"
 #include "gui/skin/resourcemanager.h"
 #include "gui/skin/skincolors.h"
@@ -14,31 +17,30 @@ CFirstChannelVideoPane::CFirstChannelVideoPane(PlaybackSession& session, QWidget
           {libvlc_MediaPlayerPositionChanged, libvlc_MediaPlayerPlaying, libvlc_MediaPlayerPaused,
            libvlc_MediaPlayerEndReached, libvlc_MediaPlayerOpening},
           parent) {
-    WriteLog("CFirstChannelVideoPane", "OnInitDialog", "CFirstChannelVideoPane Init");
+    WriteLog(logline::kFirstChannelInit);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAccessibleName("Channel 1");
     videoSurface_->hide();
     placeholderImage_ = ResourceManager::Instance().LoadBitmap(kPlaceholderBitmap);
-    Register();
+    session_.bus().AddListener(*this);
 }
 
-void CFirstChannelVideoPane::update(std::int32_t kind, const VideoMessageData& data) {
-    switch (kind) {
-        case VIDEO_PLAY:
-            guithread::Post(this, [this] { ShowPlaceholder(false); });
-            break;
-        case VIDEO_PREVIOUS:
-        case VIDEO_NEXT:
-        case NEW_VIDEO_PLAY:
-            guithread::Post(this, [this, found = data.fileFound] { ShowPlaceholder(!found); });
-            break;
-        case VIDEO_STOP:
-        case VIDEO_FILE_NOT_FOUND:
-            guithread::Post(this, [this] { ShowPlaceholder(true); });
-            break;
-        default:
-            break;
-    }
+CFirstChannelVideoPane::~CFirstChannelVideoPane() {
+    session_.bus().RemoveListener(*this);
+}
+
+void CFirstChannelVideoPane::update(const bus::Notification& notification) {
+    const auto placeholder = [this](bool shown) {
+        guithread::Post(this, [this, shown] { ShowPlaceholder(shown); });
+    };
+    std::visit(Overloaded{
+                   [&](const bus::PlayToggled&) { placeholder(false); },
+                   [&](const bus::RecordingStarted& started) { placeholder(!started.fileFound); },
+                   [&](const bus::Stopped&) { placeholder(true); },
+                   [&](const bus::FileNotFound&) { placeholder(true); },
+                   [](const auto&) {},
+               },
+               notification);
 }
 
 void CFirstChannelVideoPane::ShowPlaceholder(bool show) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/bus/listener.h"
 #include "gui/panes/player/channelvideopane.h"
 
 #include <QImage>
@@ -9,16 +10,20 @@
 // Channel 1: shows the recording's first video track (the engine plays it with sound and
 // reports opening, playing, pause, position and end to the session). It shows the placeholder
 // picture while nothing plays.
-class CFirstChannelVideoPane : public ChannelVideoPane {
+class CFirstChannelVideoPane : public ChannelVideoPane, public IListener {
     Q_OBJECT
 
 public:
     static constexpr int kPlaceholderBitmap = 310;
 
+    // Listens to the session's bus from construction to destruction.
     explicit CFirstChannelVideoPane(PlaybackSession& session, QWidget* parent = nullptr);
+    ~CFirstChannelVideoPane() override;
+
+    using QWidget::update;
 
     // Dispatcher thread only.
-    void update(std::int32_t kind, const VideoMessageData& data) override;
+    void update(const bus::Notification& notification) override;
 
     // GUI thread only.
     bool placeholderShown() const { return placeholderShown_; }

@@ -1,6 +1,7 @@
 #include "gui/panes/player/gsensorgraphpane.h"
 
-#include "core/base/logwriter.h"
+#include "core/base/logtexts.h"
+#include "core/base/overloaded.h"
 #include "core/bus/viewercontext.h"
 #include "core/model/recordinginfo.h"
 #include "core/playback/playbacksession.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr const char* kClassName = "GyroscopeGraphControl";
 constexpr int kLabelFontPixels = 11;
 constexpr const char* kNoValue = "-";
 constexpr const char* kNoSpeed = "- km/h";
@@ -47,7 +47,7 @@ QString ValueText(double value) {
 
 GSensorGraphPane::GSensorGraphPane(PlaybackSession& session, QWidget* parent)
     : QWidget(parent), session_(session), graph_(new CGraphStatic(this)) {
-    WriteLog(kClassName, kClassName, "create");
+    WriteLog(logline::kListCreate);
     SetAccessibleRole(this, QAccessible::Pane);
     setAccessibleName(uitext::Text(265));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -69,7 +69,7 @@ GSensorGraphPane::GSensorGraphPane(PlaybackSession& session, QWidget* parent)
     speedValue_->setObjectName("gSensorSpeedValue");
     speedValue_->hide();
     connect(graph_, &CGraphStatic::clickedAt, this, &GSensorGraphPane::SeekTo);
-    WriteLog(kClassName, kClassName, "Init");
+    WriteLog(logline::kGraphInit);
     session_.bus().AddListener(*this);
 }
 
@@ -77,40 +77,39 @@ GSensorGraphPane::~GSensorGraphPane() {
     session_.bus().RemoveListener(*this);
 }
 
-void GSensorGraphPane::update(std::int32_t kind, const VideoMessageData& data) {
-    switch (kind) {
-        case VIDEO_METADATA_CREATED:
-            if (data.recording != nullptr) {
-                guithread::Post(this,
-                                [this, curves = CurvesOf(*data.recording)] { ShowCurves(curves); });
-            }
-            break;
-        case VIDEO_FRAME_POSITION_CHANGED:
-        case CHANGE_VIDEO_FRAME_POSITION:
-            if (const auto& sample = data.moment.gSensor) {
-                const std::array<double, 3> values{sample->x, sample->y, sample->z};
-                const double position = data.moment.position;
-                guithread::Post(this, [this, values, position] {
-                    ShowValues(values);
-                    if (curvesShown_) {
-                        graph_->SetCursor(position);
-                    }
-                });
-            }
-            break;
-        case VIDEO_STOP:
-        case VIDEO_FILE_NOT_FOUND:
-            guithread::Post(this, [this] {
-                ClearValues();
-                ResetGraph();
-            });
-            break;
-        case VIDEO_END_REACHED:
-            guithread::Post(this, [this] { ClearValues(); });
-            break;
-        default:
-            break;
-    }
+void GSensorGraphPane::update(const bus::Notification& notification) {
+    const auto reset = [this] {
+        guithread::Post(this, [this] {
+            ClearValues();
+            ResetGraph();
+        });
+    };
+    std::visit(
+        Overloaded{
+            [&](const bus::MetadataReady& ready) {
+                if (ready.recording != nullptr) {
+                    guithread::Post(
+                        this, [this, curves = CurvesOf(*ready.recording)] { ShowCurves(curves); });
+                }
+            },
+            [&](const bus::PositionChanged& moved) {
+                if (const auto& sample = moved.moment.gSensor) {
+                    const std::array<double, 3> values{sample->x, sample->y, sample->z};
+                    const double position = moved.moment.position;
+                    guithread::Post(this, [this, values, position] {
+                        ShowValues(values);
+                        if (curvesShown_) {
+                            graph_->SetCursor(position);
+                        }
+                    });
+                }
+            },
+            [&](const bus::Stopped&) { reset(); },
+            [&](const bus::FileNotFound&) { reset(); },
+            [&](const bus::EndReached&) { guithread::Post(this, [this] { ClearValues(); }); },
+            [](const auto&) {},
+        },
+        notification);
 }
 
 GSensorGraphPane::Curves GSensorGraphPane::CurvesOf(const CRecordingInfo& recording) {
@@ -165,7 +164,7 @@ void GSensorGraphPane::SeekTo(double fraction) const {
     if (!curvesShown_) {
         return;
     }
-    WriteLog(kClassName, "SeekTo", "Click");
+    WriteLog(logline::kGraphSeekClick);
     session_.Seek(static_cast<float>(fraction));  // supersedes any seek still waiting
 }
 

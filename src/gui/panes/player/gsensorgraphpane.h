@@ -35,7 +35,7 @@ public:
 
     using QWidget::update;
     // Dispatcher thread only.
-    void update(std::int32_t kind, const VideoMessageData& data) override;
+    void update(const bus::Notification& notification) override;
 
     // Removes the curves, leaving grid and scale. GUI thread.
     void ResetGraph();

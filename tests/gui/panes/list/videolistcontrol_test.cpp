@@ -106,13 +106,11 @@ struct Host {
         QTest::mouseClick(pane->list()->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(pane->list()->viewport(), Qt::LeftButton, {}, at);
     }
-    // The CHANGE_VIDEO_INDEX indexes delivered so far.
+    // The indexes selected so far.
     std::vector<std::int32_t> ChosenIndexes() const {
         std::vector<std::int32_t> indexes;
-        for (const auto& n : shell.received()) {
-            if (n.kind == CHANGE_VIDEO_INDEX) {
-                indexes.push_back(n.data.index);
-            }
+        for (const bus::IndexSelected& selected : shell.all<bus::IndexSelected>()) {
+            indexes.push_back(selected.index);
         }
         return indexes;
     }
@@ -244,7 +242,8 @@ private slots:
         host.DoubleClick(host.RowCentre(1));
         QTRY_COMPARE_WITH_TIMEOUT(host.pane->list()->currentNumber(), number, Timeout(5000));
         QCOMPARE(host.shell.kinds(),
-                 (std::vector<std::int32_t>{CHANGE_VIDEO_INDEX, LOAD_VIDEO_MEDIA, NEW_VIDEO_PLAY}));
+                 (testsupport::Kinds{bus::Kind::IndexSelected, bus::Kind::MediaLoading,
+                                     bus::Kind::RecordingStarted}));
         QCOMPARE(host.ChosenIndexes(), std::vector<std::int32_t>{number - 1});
         QCOMPARE(host.Settled()->index, static_cast<std::uint32_t>(number - 1));
         QCOMPARE(host.pane->markedListIndex(), number);

@@ -92,19 +92,13 @@ struct Host {
         MP4FileLoader loader;
         RecordingList list = loader.LoadFiles({}, {recording.string()});
         current = RecordingReader::ReadMp4Metadata(*list.front());
-        VideoMessageData opened;
-        opened.recordings = std::make_shared<const Recordings>(Recordings{current});
-        context.PostVideoMessage(VIDEO_FILES_OPENED, opened);
-        VideoMessageData metadata;
-        metadata.recording = current;
-        context.PostVideoMessage(VIDEO_METADATA_CREATED, metadata);
+        context.Notify(
+            bus::RecordingsOpened{std::make_shared<const Recordings>(Recordings{current})});
+        context.Notify(bus::MetadataReady{0, current});
     }
     void Position(float position) {
-        VideoMessageData data;
-        data.position = position;
-        data.moment = MomentAt(*current, position);
-        data.recording = current;
-        context.PostVideoMessage(VIDEO_FRAME_POSITION_CHANGED, data);
+        context.Notify(bus::PositionChanged{
+            .position = position, .recording = current, .moment = MomentAt(*current, position)});
     }
     // The sample the pane shows for `position` of the current recording.
     std::optional<GpsSample> Sample(float position) const {
@@ -200,12 +194,12 @@ private slots:
         }
 
         // The end and a stop clear the labels; a stop shows the map.
-        host.context.PostVideoMessage(VIDEO_END_REACHED);
+        host.context.Notify(bus::EndReached{});
         QVERIFY(host.WaitFor([&] { return host.pane->latitudeText() == "-"; }));
         QCOMPARE(host.pane->longitudeText(), QString("-"));
         host.Position(0.5f);
         QVERIFY(host.WaitFor([&] { return host.pane->latitudeText() != "-"; }));
-        host.context.PostVideoMessage(VIDEO_STOP);
+        host.context.Notify(bus::Stopped{});
         QVERIFY(host.WaitFor([&] { return host.pane->longitudeText() == "-"; }));
         QVERIFY(host.pane->browser()->isVisible());
     }
@@ -375,8 +369,7 @@ private slots:
         QVERIFY(host.PageLoaded());
         host.Open(recordings_[0]);  // its metadata starts another check
         host.Position(0.5f);
-        QVERIFY(host.WaitFor([&] { return host.shell.Count(VIDEO_FRAME_POSITION_CHANGED) == 1; },
-                             1000));
+        QVERIFY(host.WaitFor([&] { return host.shell.Count<bus::PositionChanged>() == 1; }, 1000));
         QVERIFY(host.WaitFor([&] { return host.State()["positions"].toInt() == 1; }, 2000));
         QVERIFY(checked.isEmpty());  // still waiting for the silent server
         QVERIFY(host.WaitFor([&] { return !checked.isEmpty(); }, 3 * ConnectionCheck::kTimeoutMs));

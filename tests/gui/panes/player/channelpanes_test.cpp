@@ -26,20 +26,20 @@
 
 namespace {
 
+using bus::Kind;
+
 using testsupport::BusLog;
 using testsupport::ContainsRun;
 using testsupport::Count;
-using testsupport::Notification;
 using testsupport::Timeout;
 
 // Position reports since the latest opening of a recording.
-std::size_t PositionsSinceOpening(const std::vector<std::int32_t>& kinds) {
-    const auto opening = std::find(kinds.rbegin(), kinds.rend(), VIDEO_METADATA_CREATED);
+std::size_t PositionsSinceOpening(const testsupport::Kinds& kinds) {
+    const auto opening = std::find(kinds.rbegin(), kinds.rend(), Kind::MetadataReady);
     if (opening == kinds.rend()) {
         return 0;
     }
-    return static_cast<std::size_t>(
-        std::count(kinds.rbegin(), opening, VIDEO_FRAME_POSITION_CHANGED));
+    return static_cast<std::size_t>(std::count(kinds.rbegin(), opening, Kind::PositionChanged));
 }
 
 // Encodes a recording with one H.264 video track per lavfi source and an AAC sound track.
@@ -183,15 +183,15 @@ private slots:
         viewer.Start(0);
 
         // Opening: metadata request, then its completion, reported back to back.
-        QTRY_VERIFY_WITH_TIMEOUT(Count(viewer.log.kinds(), VIDEO_FRAME_POSITION_CHANGED) >= 5,
+        QTRY_VERIFY_WITH_TIMEOUT(Count(viewer.log.kinds(), Kind::PositionChanged) >= 5,
                                  Timeout(5000));
-        QVERIFY(ContainsRun(viewer.log.kinds(), {CREATE_VIDEO_METADATA, VIDEO_METADATA_CREATED}));
-        QVERIFY(Count(viewer.log.kinds(), VIDEO_PLAYING) >= 1);
+        QVERIFY(ContainsRun(viewer.log.kinds(), {Kind::MetadataRequested, Kind::MetadataReady}));
+        QVERIFY(Count(viewer.log.kinds(), Kind::Playing) >= 1);
         QVERIFY(!viewer.first->placeholderShown());
 
         // Positions grow.
         std::vector<float> positions;
-        for (const VideoMessageData& n : viewer.log.all(VIDEO_FRAME_POSITION_CHANGED)) {
+        for (const bus::PositionChanged& n : viewer.log.all<bus::PositionChanged>()) {
             positions.push_back(n.position);
         }
         QVERIFY(std::is_sorted(positions.begin(), positions.end()));
@@ -207,23 +207,23 @@ private slots:
 
         // The end of the first recording starts the second one.
         QTRY_VERIFY_WITH_TIMEOUT(
-            ContainsRun(viewer.log.kinds(),
-                        {VIDEO_END_REACHED, CHANGE_VIDEO_INDEX, LOAD_VIDEO_MEDIA, VIDEO_NEXT}),
+            ContainsRun(viewer.log.kinds(), {Kind::EndReached, Kind::IndexSelected,
+                                             Kind::MediaLoading, Kind::RecordingStarted}),
             Timeout(8000));
-        QTRY_COMPARE_WITH_TIMEOUT(Count(viewer.log.kinds(), VIDEO_METADATA_CREATED), 2ul,
+        QTRY_COMPARE_WITH_TIMEOUT(Count(viewer.log.kinds(), Kind::MetadataReady), 2ul,
                                   Timeout(5000));
         QCOMPARE(viewer.session.status()->index, 1u);
 
         // The end of the last one stops, back at the first recording, placeholder shown.
         QTRY_VERIFY_WITH_TIMEOUT(
             ContainsRun(viewer.log.kinds(),
-                        {VIDEO_END_REACHED, CHANGE_VIDEO_INDEX, LOAD_VIDEO_MEDIA, VIDEO_STOP}),
+                        {Kind::EndReached, Kind::IndexSelected, Kind::MediaLoading, Kind::Stopped}),
             Timeout(8000));
         QTRY_VERIFY_WITH_TIMEOUT(viewer.first->placeholderShown(), Timeout(5000));
         QCOMPARE(viewer.session.status()->index, 0u);
-        QCOMPARE(Count(viewer.log.kinds(), VIDEO_END_REACHED), 2ul);
+        QCOMPARE(Count(viewer.log.kinds(), Kind::EndReached), 2ul);
         std::vector<std::int32_t> indexes;
-        for (const VideoMessageData& n : viewer.log.all(CHANGE_VIDEO_INDEX)) {
+        for (const bus::IndexSelected& n : viewer.log.all<bus::IndexSelected>()) {
             indexes.push_back(n.index);
         }
         QCOMPARE(indexes, (std::vector<std::int32_t>{0, 1, 0}));
@@ -232,21 +232,21 @@ private slots:
     void aPauseIsReportedUnlessALoadCausedIt() {
         Viewer viewer({twoB_, twoA_});
         viewer.Start(0);
-        QTRY_VERIFY_WITH_TIMEOUT(viewer.SecondTrackShown() &&
-                                     Count(viewer.log.kinds(), VIDEO_FRAME_POSITION_CHANGED) > 2,
-                                 Timeout(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            viewer.SecondTrackShown() && Count(viewer.log.kinds(), Kind::PositionChanged) > 2,
+            Timeout(5000));
 
         // A new recording while playing: the old media's pause stays unreported.
         viewer.log.clear();
         viewer.Start(1);
         QTRY_VERIFY_WITH_TIMEOUT(PositionsSinceOpening(viewer.log.kinds()) > 2, Timeout(5000));
         QTRY_VERIFY_WITH_TIMEOUT(viewer.SecondTrackShown(), Timeout(5000));
-        QCOMPARE(Count(viewer.log.kinds(), VIDEO_PAUSE), 0ul);
+        QCOMPARE(Count(viewer.log.kinds(), Kind::Paused), 0ul);
 
         // A pause of channel 1 from anywhere else is reported, and channel 2 follows it.
         viewer.log.clear();
         viewer.first->engine().TogglePlayPause();
-        QTRY_COMPARE_WITH_TIMEOUT(Count(viewer.log.kinds(), VIDEO_PAUSE), 1ul, Timeout(5000));
+        QTRY_COMPARE_WITH_TIMEOUT(Count(viewer.log.kinds(), Kind::Paused), 1ul, Timeout(5000));
         QTRY_VERIFY_WITH_TIMEOUT(!viewer.second->engine().IsPlaying(), Timeout(5000));
         QVERIFY(!viewer.first->engine().IsPlaying());
 
@@ -271,7 +271,7 @@ private slots:
         viewer.log.clear();
         viewer.Start(0);
         QTRY_VERIFY_WITH_TIMEOUT(
-            Count(viewer.log.kinds(), VIDEO_METADATA_CREATED) == 1 && viewer.SecondTrackShown(),
+            Count(viewer.log.kinds(), Kind::MetadataReady) == 1 && viewer.SecondTrackShown(),
             Timeout(5000));
         QCOMPARE(viewer.first->engine().Volume(), 77);
         QCOMPARE(viewer.second->engine().Volume(), 0);
@@ -280,9 +280,9 @@ private slots:
     void snapshotsOfATwoChannelRecordingShowBothCameras() {
         Viewer viewer({twoA_});
         viewer.Start(0);
-        QTRY_VERIFY_WITH_TIMEOUT(viewer.SecondTrackShown() &&
-                                     Count(viewer.log.kinds(), VIDEO_FRAME_POSITION_CHANGED) > 3,
-                                 Timeout(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            viewer.SecondTrackShown() && Count(viewer.log.kinds(), Kind::PositionChanged) > 3,
+            Timeout(5000));
 
         TempDir captures;
         FolderEvents events(captures.path());
@@ -316,7 +316,7 @@ private slots:
     void aOneChannelRecordingLeavesChannelTwoAloneAndWritesOneSnapshot() {
         Viewer viewer({one_});
         viewer.Start(0);
-        QTRY_VERIFY_WITH_TIMEOUT(Count(viewer.log.kinds(), VIDEO_FRAME_POSITION_CHANGED) > 3,
+        QTRY_VERIFY_WITH_TIMEOUT(Count(viewer.log.kinds(), Kind::PositionChanged) > 3,
                                  Timeout(5000));
         QVERIFY(!viewer.second->engine().IsPlaying());
 
@@ -338,13 +338,14 @@ private slots:
         std::filesystem::copy_file(twoB_, gone);
         Viewer viewer({twoB_, gone});
         viewer.Start(0);
-        QTRY_VERIFY_WITH_TIMEOUT(Count(viewer.log.kinds(), VIDEO_FRAME_POSITION_CHANGED) >= 1,
+        QTRY_VERIFY_WITH_TIMEOUT(Count(viewer.log.kinds(), Kind::PositionChanged) >= 1,
                                  Timeout(5000));
         QVERIFY(!viewer.first->placeholderShown());
         std::filesystem::remove(gone);
         QTRY_VERIFY_WITH_TIMEOUT(
-            ContainsRun(viewer.log.kinds(), {VIDEO_END_REACHED, CHANGE_VIDEO_INDEX,
-                                             LOAD_VIDEO_MEDIA, VIDEO_NEXT, VIDEO_FILE_NOT_FOUND}),
+            ContainsRun(viewer.log.kinds(),
+                        {Kind::EndReached, Kind::IndexSelected, Kind::MediaLoading,
+                         Kind::RecordingStarted, Kind::FileNotFound}),
             Timeout(8000));
         QTRY_VERIFY_WITH_TIMEOUT(viewer.first->placeholderShown(), Timeout(3000));
         QTRY_VERIFY_WITH_TIMEOUT(!viewer.first->engine().IsPlaying(), Timeout(3000));
@@ -360,7 +361,7 @@ private slots:
             // Close at a different point of playback each round. The engine reports about four
             // positions a second, so even the two-second recording gets this far.
             QTRY_VERIFY_WITH_TIMEOUT(
-                Count(viewer.log.kinds(), VIDEO_FRAME_POSITION_CHANGED) > std::size_t(round / 2),
+                Count(viewer.log.kinds(), Kind::PositionChanged) > std::size_t(round / 2),
                 Timeout(5000));
             if (round % 3 == 2) {
                 // Commands still queued when the window goes.

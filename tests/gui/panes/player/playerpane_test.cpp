@@ -38,6 +38,8 @@
 
 namespace {
 
+using bus::Kind;
+
 using testsupport::BusLog;
 using testsupport::ContainsRun;
 using testsupport::Count;
@@ -76,12 +78,11 @@ QString UnfittingText(const PlayerPaneControls& c) {
     return {};
 }
 
-// Waits until everything posted so far has been delivered, by posting an unassigned kind and
-// waiting for it to come back.
-bool Drain(BusLog& shell, CViewerContext& context) {
-    const std::size_t before = Count(shell.kinds(), 7);
-    context.PostVideoMessage(7);
-    return QTest::qWaitFor([&] { return Count(shell.kinds(), 7) > before; }, Timeout(5000));
+// Waits until everything posted so far has been delivered: work posted now runs after it.
+bool Drain(CViewerContext& context) {
+    const auto reached = std::make_shared<std::atomic<bool>>(false);
+    context.Post([reached] { *reached = true; });
+    return QTest::qWaitFor([&] { return reached->load(); }, Timeout(5000));
 }
 
 // A metadata read that finds nothing: the recording as it was.
@@ -125,7 +126,7 @@ struct Viewer {
             [&] {
                 return controls().rewind->isEnabled() &&
                        pane->firstChannel()->engine().IsPlaying() &&
-                       Count(shell.kinds(), VIDEO_FRAME_POSITION_CHANGED) >= positions &&
+                       Count(shell.kinds(), Kind::PositionChanged) >= positions &&
                        controls().totalTime->text() != "00:00:00";
             },
             Timeout(8000));
@@ -139,10 +140,8 @@ struct Viewer {
         }
         QTest::qWait(300);  // a report on its way still arrives
         float last = 0.0f;
-        for (const testsupport::Notification& n : shell.received()) {
-            if (n.kind == VIDEO_FRAME_POSITION_CHANGED || n.kind == CHANGE_VIDEO_FRAME_POSITION) {
-                last = n.data.position;
-            }
+        for (const bus::PositionChanged& n : shell.all<bus::PositionChanged>()) {
+            last = n.position;
         }
         return last;
     }
@@ -234,12 +233,12 @@ private slots:
         SetByAssistiveTool(c.speed, 7);
         SetByAssistiveTool(c.brightness, 100);
         SetByAssistiveTool(c.volume, 55);
-        QVERIFY(Drain(viewer.shell, viewer.context));
-        QCOMPARE(Count(viewer.shell.kinds(), CHANGE_VIDEO_FRAME_POSITION), 0ul);
-        QCOMPARE(viewer.shell.all(CHANGE_VIDEO_SPEED).back().speed, 2.0f);
+        QVERIFY(Drain(viewer.context));
+        QCOMPARE(Count(viewer.shell.kinds(), Kind::PositionChanged), 0ul);
+        QCOMPARE(viewer.shell.all<bus::RateChanged>().back().rate, 2.0f);
         QCOMPARE(AccessibleName(c.rate), QString("2.00 x"));
-        QCOMPARE(viewer.shell.all(CHANGE_VIDEO_BRIGHTNESS).back().brightness, 2.0f);
-        QCOMPARE(viewer.shell.all(CHANGE_VIDEO_VOLUME).back().volume, 55);
+        QCOMPARE(viewer.shell.all<bus::BrightnessChanged>().back().brightness, 2.0f);
+        QCOMPARE(viewer.shell.all<bus::VolumeChanged>().back().volume, 55);
     }
 
     // Play, the labels and the graph against the recording's own samples, rate, brightness,
@@ -332,8 +331,8 @@ private slots:
         // Playing on to the end, the next recording follows and the graph shows its samples.
         QTest::mouseClick(c.play, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(
-            ContainsRun(viewer.shell.kinds(),
-                        {VIDEO_END_REACHED, CHANGE_VIDEO_INDEX, LOAD_VIDEO_MEDIA, VIDEO_NEXT}),
+            ContainsRun(viewer.shell.kinds(), {Kind::EndReached, Kind::IndexSelected,
+                                               Kind::MediaLoading, Kind::RecordingStarted}),
             Timeout(10000));
         QTRY_COMPARE_WITH_TIMEOUT(viewer.session.status()->index, 4u, Timeout(3000));
         QTRY_COMPARE_WITH_TIMEOUT(viewer.pane->graphPane()->graph()->series()[0].points.size(),
@@ -351,23 +350,26 @@ private slots:
         viewer.shell.clear();
         QTest::mouseClick(c.next, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(
-            ContainsRun(viewer.shell.kinds(), {CHANGE_VIDEO_INDEX, LOAD_VIDEO_MEDIA, VIDEO_NEXT}),
+            ContainsRun(viewer.shell.kinds(),
+                        {Kind::IndexSelected, Kind::MediaLoading, Kind::RecordingStarted}),
             Timeout(3000));
-        QCOMPARE(viewer.shell.all(CHANGE_VIDEO_INDEX).front().index, 3);
+        QCOMPARE(viewer.shell.all<bus::IndexSelected>().front().index, 3);
         QVERIFY(viewer.WaitUntilPlaying());
 
         // After the last one, Next starts over at the first.
         viewer.shell.clear();
         viewer.pane->OnBnClickedNextBtn();
-        QTRY_VERIFY_WITH_TIMEOUT(Count(viewer.shell.kinds(), VIDEO_NEXT) == 1, Timeout(3000));
-        QCOMPARE(viewer.shell.all(CHANGE_VIDEO_INDEX).front().index, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(Count(viewer.shell.kinds(), Kind::RecordingStarted) == 1,
+                                 Timeout(3000));
+        QCOMPARE(viewer.shell.all<bus::IndexSelected>().front().index, 0);
         QVERIFY(viewer.WaitUntilPlaying());
 
         // Before the first, Previous stops: the pane resets and channel 1 shows its placeholder.
         viewer.shell.clear();
         viewer.pane->OnBnClickedPreviousBtn();
         QTRY_VERIFY_WITH_TIMEOUT(
-            ContainsRun(viewer.shell.kinds(), {CHANGE_VIDEO_INDEX, LOAD_VIDEO_MEDIA, VIDEO_STOP}),
+            ContainsRun(viewer.shell.kinds(),
+                        {Kind::IndexSelected, Kind::MediaLoading, Kind::Stopped}),
             Timeout(3000));
         QTRY_VERIFY_WITH_TIMEOUT(!c.position->isEnabled(), Timeout(3000));
         QCOMPARE(c.position->value(), 0);
@@ -433,17 +435,19 @@ private slots:
         Viewer viewer(Recordings(), /*readMetadata=*/false);
         const PlayerPaneControls& c = viewer.controls();
         viewer.Start(3);
-        QTRY_VERIFY_WITH_TIMEOUT(viewer.first().IsPlaying() &&
-                                     Count(viewer.shell.kinds(), VIDEO_FRAME_POSITION_CHANGED) > 0,
-                                 Timeout(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            viewer.first().IsPlaying() && Count(viewer.shell.kinds(), Kind::PositionChanged) > 0,
+            Timeout(5000));
         QTest::mouseClick(c.forward, Qt::LeftButton);
         QTest::mouseClick(c.rewind, Qt::LeftButton);
         QTest::mouseClick(c.play, Qt::LeftButton);  // pause: the step is then one chunk
         QTRY_VERIFY_WITH_TIMEOUT(viewer.pane->paused(), Timeout(5000));
         viewer.pane->OnBnClickedForwardBtn();
         viewer.pane->OnBnClickedRewindBtn();
-        QVERIFY(Drain(viewer.shell, viewer.context));
-        QCOMPARE(Count(viewer.shell.kinds(), CHANGE_VIDEO_FRAME_POSITION), 0ul);
+        QVERIFY(Drain(viewer.context));
+        const auto moves = viewer.shell.all<bus::PositionChanged>();
+        QVERIFY(std::none_of(moves.begin(), moves.end(),
+                             [](const bus::PositionChanged& moved) { return moved.bySeek; }));
         QCOMPARE(c.totalTime->text(), QString("00:00:00"));
     }
 
@@ -454,14 +458,12 @@ private slots:
         const auto transport = [&c] {
             return c.previous->isEnabled() && c.play->isEnabled() && c.next->isEnabled();
         };
-        viewer.context.PostVideoMessage(VIDEO_FILES_OPENED);
+        viewer.context.Notify(bus::RecordingsOpened{});
         QTRY_VERIFY(transport());
-        viewer.context.PostVideoMessage(VIDEO_FILE_NOT_FOUND);
+        viewer.context.Notify(bus::FileNotFound{});
         QTRY_VERIFY(!c.play->isEnabled() && !c.previous->isEnabled() && !c.next->isEnabled());
-        VideoMessageData next;
-        next.index = 3;
-        next.recording = std::make_shared<const CRecordingInfo>(Known(3));
-        viewer.context.PostVideoMessage(VIDEO_NEXT, next);
+        viewer.context.Notify(bus::RecordingStarted{
+            bus::StartCause::Next, 3, std::make_shared<const CRecordingInfo>(Known(3)), true});
         QTRY_VERIFY(transport());
         QVERIFY(c.position->isEnabled());
     }
@@ -505,10 +507,9 @@ private slots:
 
         // Delivered to every listener, the graph still untouched until the GUI thread draws.
         Delivered delivered(context);
-        VideoMessageData metadata;
-        metadata.recording = known;
-        context.PostVideoMessage(VIDEO_METADATA_CREATED, metadata);
-        QVERIFY(delivered.WaitFor(VIDEO_METADATA_CREATED));
+        const bus::MetadataReady metadata{0, known};
+        context.Notify(metadata);
+        QVERIFY(delivered.WaitFor(bus::Kind::MetadataReady));
         QVERIFY(graph->graph()->series().empty());
         QTRY_COMPARE_WITH_TIMEOUT(graph->graph()->series().size(), 3u, Timeout(3000));
         for (std::size_t i = 0; i < known->gSensorSamples.size(); ++i) {
@@ -517,20 +518,17 @@ private slots:
             QCOMPARE(graph->graph()->series()[2].points[i], sample.z);
         }
 
-        VideoMessageData position;
-        position.position = 0.5f;
-        position.moment = MomentAt(*known, 0.5f);
-        context.PostVideoMessage(VIDEO_FRAME_POSITION_CHANGED, position);
+        const bus::PositionChanged position{.position = 0.5f, .moment = MomentAt(*known, 0.5f)};
+        context.Notify(position);
         const GSensorSample* sample = known->GetGSensorSampleAt(known->durationSeconds * 0.5f);
         QTRY_COMPARE_WITH_TIMEOUT(graph->valueLabel(1)->text(), ValueText(sample->y),
                                   Timeout(3000));
         QCOMPARE(graph->graph()->cursor(), 0.5);
 
         // A seek while paused moves the values and the cursor too.
-        VideoMessageData seek;
-        seek.position = 0.25f;
-        seek.moment = MomentAt(*known, 0.25f);
-        context.PostVideoMessage(CHANGE_VIDEO_FRAME_POSITION, seek);
+        const bus::PositionChanged seek{
+            .position = 0.25f, .moment = MomentAt(*known, 0.25f), .bySeek = true};
+        context.Notify(seek);
         QTRY_COMPARE_WITH_TIMEOUT(graph->graph()->cursor(), 0.25, Timeout(3000));
         QCOMPARE(graph->valueLabel(1)->text(), ValueText(seek.moment.gSensor->y));
         shell.clear();
@@ -539,36 +537,34 @@ private slots:
         const QRect plot = graph->graph()->plotRect();
         QTest::mouseClick(graph->graph(), Qt::LeftButton, {},
                           QPoint(plot.left() + plot.width() / 4, plot.center().y()));
-        QTRY_COMPARE_WITH_TIMEOUT(shell.all(CHANGE_VIDEO_FRAME_POSITION).size(), 1u, Timeout(3000));
-        QVERIFY(std::abs(shell.all(CHANGE_VIDEO_FRAME_POSITION).front().position - 0.25f) < 0.01f);
+        QTRY_COMPARE_WITH_TIMEOUT(shell.all<bus::PositionChanged>().size(), 1u, Timeout(3000));
+        QVERIFY(std::abs(shell.all<bus::PositionChanged>().front().position - 0.25f) < 0.01f);
 
-        context.PostVideoMessage(VIDEO_END_REACHED);
+        context.Notify(bus::EndReached{});
         QTRY_COMPARE_WITH_TIMEOUT(graph->valueLabel(0)->text(), QString("-"), Timeout(3000));
         QCOMPARE(graph->graph()->series().size(), 3u);
-        context.PostVideoMessage(VIDEO_STOP);
+        context.Notify(bus::Stopped{});
         QTRY_VERIFY_WITH_TIMEOUT(graph->graph()->series().empty(), Timeout(3000));
 
-        context.PostVideoMessage(VIDEO_METADATA_CREATED, metadata);
+        context.Notify(metadata);
         QTRY_COMPARE_WITH_TIMEOUT(graph->graph()->series().size(), 3u, Timeout(3000));
-        context.PostVideoMessage(VIDEO_FILE_NOT_FOUND);
+        context.Notify(bus::FileNotFound{});
         QTRY_VERIFY_WITH_TIMEOUT(graph->graph()->series().empty(), Timeout(3000));
         // Without curves a click seeks nowhere.
         QTest::mouseClick(graph->graph(), Qt::LeftButton, {}, plot.center());
-        QVERIFY(Drain(shell, context));
-        QCOMPARE(shell.all(CHANGE_VIDEO_FRAME_POSITION).size(), 1u);
+        QVERIFY(Drain(context));
+        QCOMPARE(shell.all<bus::PositionChanged>().size(), 1u);
 
         // A recording without G-sensor samples: the grid alone and "-" everywhere; the pane's
         // hidden speed readout says "- km/h".
-        context.PostVideoMessage(VIDEO_METADATA_CREATED, metadata);
-        context.PostVideoMessage(VIDEO_FRAME_POSITION_CHANGED, position);
+        context.Notify(metadata);
+        context.Notify(position);
         QTRY_COMPARE_WITH_TIMEOUT(graph->valueLabel(1)->text(), ValueText(sample->y),
                                   Timeout(3000));
         auto bare = std::make_shared<CRecordingInfo>(*known);
         bare->gSensorSamples.clear();
         bare->BuildGSensorTimes();
-        VideoMessageData withoutSamples;
-        withoutSamples.recording = bare;
-        context.PostVideoMessage(VIDEO_METADATA_CREATED, withoutSamples);
+        context.Notify(bus::MetadataReady{0, bare});
         QTRY_VERIFY_WITH_TIMEOUT(graph->graph()->series().empty(), Timeout(3000));
         for (int axis = 0; axis < 3; ++axis) {
             QTRY_COMPARE(graph->valueLabel(axis)->text(), QString("-"));
@@ -617,12 +613,12 @@ private:
             context_.AddListener(*this);
         }
         ~Delivered() override { context_.RemoveListener(*this); }
-        void update(std::int32_t kind, const VideoMessageData&) override {
+        void update(const bus::Notification& notification) override {
             std::lock_guard lock(lock_);
-            seen_.push_back(kind);
+            seen_.push_back(bus::KindOf(notification));
             changed_.notify_all();
         }
-        bool WaitFor(std::int32_t kind) {
+        bool WaitFor(bus::Kind kind) {
             std::unique_lock lock(lock_);
             return changed_.wait_for(lock, std::chrono::milliseconds(Timeout(5000)), [&] {
                 return std::find(seen_.begin(), seen_.end(), kind) != seen_.end();
@@ -633,7 +629,7 @@ private:
         CViewerContext& context_;
         std::mutex lock_;
         std::condition_variable changed_;
-        std::vector<std::int32_t> seen_;
+        std::vector<bus::Kind> seen_;
     };
 
     RecordingList Recordings() const {
