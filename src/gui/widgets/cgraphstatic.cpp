@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -103,23 +104,27 @@ CGraphStatic::CGraphStatic(QWidget* parent) : QWidget(parent) {
 
 int CGraphStatic::AddSeries(const QColor& colour, int penWidth) {
     series_.push_back({colour, penWidth, true, {}});
+    columns_.emplace_back();
     return static_cast<int>(series_.size()) - 1;
 }
 
 void CGraphStatic::AddPoint(double value, int series) {
     if (series >= 0 && static_cast<std::size_t>(series) < series_.size()) {
         series_[static_cast<std::size_t>(series)].points.push_back(value);
+        columns_[static_cast<std::size_t>(series)] = {};
     }
 }
 
 void CGraphStatic::SetPoints(int series, std::vector<double> values) {
     if (series >= 0 && static_cast<std::size_t>(series) < series_.size()) {
         series_[static_cast<std::size_t>(series)].points = std::move(values);
+        columns_[static_cast<std::size_t>(series)] = {};
     }
 }
 
 void CGraphStatic::RemoveAllSeries() {
     series_.clear();
+    columns_.clear();
 }
 
 void CGraphStatic::SetYRange(double range) {
@@ -165,13 +170,43 @@ void CGraphStatic::Redraw() {
         DrawGrid(painter);
         DrawScale(painter);
     }
-    surface_ = background_;
-    for (const GraphSeries& series : series_) {
-        if (series.visible) {
-            DrawSeries(surface_, series);
+    // Reusing the surface's buffer spares a fresh allocation, and its page faults, per redraw.
+    if (surface_.size() != background_.size() || surface_.format() != background_.format()) {
+        surface_ = QImage(background_.size(), background_.format());
+    }
+    std::memcpy(surface_.bits(), background_.constBits(),
+                static_cast<std::size_t>(background_.sizeInBytes()));
+    for (std::size_t i = 0; i < series_.size(); ++i) {
+        if (series_[i].visible) {
+            DrawSeries(surface_, series_[i], ColumnsOf(i));
         }
     }
     update();
+}
+
+const CGraphStatic::Columns& CGraphStatic::ColumnsOf(std::size_t index) {
+    Columns& columns = columns_[index];
+    if (columns.size == size() && columns.yRange == yRange_) {
+        return columns;
+    }
+    const std::vector<double>& points = series_[index].points;
+    const auto width = static_cast<std::size_t>(plotRect().width());
+    const RowScale scale = ScaleOf(*this);
+    columns.size = size();
+    columns.yRange = yRange_;
+    columns.rows.assign(points.empty() ? 0 : width, {});
+    for (std::size_t c = 0; c < columns.rows.size(); ++c) {
+        const ValueRange range = ValuesOfColumn(c, points.size(), width);
+        if (range.begin >= range.end) {
+            continue;
+        }
+        const auto [low, high] =
+            std::minmax_element(points.begin() + static_cast<std::ptrdiff_t>(range.begin),
+                                points.begin() + static_cast<std::ptrdiff_t>(range.end));
+        columns.rows[c] = {scale.Row(points[range.begin]), scale.Row(points[range.end - 1]),
+                           scale.Row(*high), scale.Row(*low), true};
+    }
+    return columns;
 }
 
 void CGraphStatic::DrawGrid(QPainter& painter) const {
@@ -213,33 +248,23 @@ void CGraphStatic::DrawScale(QPainter& painter) const {
     }
 }
 
-void CGraphStatic::DrawSeries(QImage& image, const GraphSeries& series) const {
-    const std::vector<double>& points = series.points;
-    const std::size_t count = points.size();
-    const QRect plot = plotRect();
-    const auto columns = static_cast<std::size_t>(plot.width());
-    if (count == 0 || image.format() != QImage::Format_RGB32) {
+void CGraphStatic::DrawSeries(QImage& image, const GraphSeries& series,
+                              const Columns& columns) const {
+    if (series.points.empty() || image.format() != QImage::Format_RGB32) {
         return;
     }
-    const RowScale scale = ScaleOf(*this);
-    SpanWriter out(image, series.color, series.penWidth, plot.left() + 1);
+    SpanWriter out(image, series.color, series.penWidth, plotRect().left() + 1);
 
     // Left of the first value's column the curve holds the first value.
     int previousColumn = -1;
-    int previousRow = scale.Row(points[0]);
-    for (std::size_t c = 0; c < columns; ++c) {
-        const ValueRange range = ValuesOfColumn(c, count, columns);
-        if (range.begin >= range.end) {
+    int previousRow = ScaleOf(*this).Row(series.points.front());
+    for (std::size_t c = 0; c < columns.rows.size(); ++c) {
+        const ColumnRows& rows = columns.rows[c];
+        if (!rows.filled) {
             continue;
         }
-        double low = points[range.begin];
-        double high = low;
-        for (std::size_t k = range.begin + 1; k < range.end; ++k) {
-            low = std::min(low, points[k]);
-            high = std::max(high, points[k]);
-        }
         const int column = static_cast<int>(c);
-        const int first = scale.Row(points[range.begin]);
+        const int first = rows.first;
         // Columns without values of their own on the straight line from the previous value.
         const int from = previousRow;
         for (int x = previousColumn + 1; x < column; ++x) {
@@ -250,11 +275,11 @@ void CGraphStatic::DrawSeries(QImage& image, const GraphSeries& series) const {
             previousRow = row;
         }
         // The span of the column's values, reaching back to where the curve came from.
-        const int top = std::min(scale.Row(high), previousRow);
-        const int bottom = std::max(scale.Row(low), previousRow);
+        const int top = std::min(rows.top, previousRow);
+        const int bottom = std::max(rows.bottom, previousRow);
         out.Span(column, top, bottom);
         previousColumn = column;
-        previousRow = scale.Row(points[range.end - 1]);
+        previousRow = rows.last;
     }
 }
 

@@ -17,7 +17,10 @@
 // never lost and a long series costs one short run per column; columns without values of their
 // own carry the straight line between their neighbours. Values are kept as given and scaled when
 // drawn (yRange spans the widget's height), each clamped to the plot, so a resize draws the same
-// curves at the new size. The grid and the scale are drawn once per size.
+// curves at the new size. The grid and the scale are drawn once per size, and each series'
+// columns (the rows of their first, last, lowest and highest values) are worked out once per
+// change of its values, the size or the scale, so a redraw costs one span a column however long
+// the series is.
 //
 // GUI thread only.
 class CGraphStatic : public QWidget {
@@ -75,11 +78,30 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    // The pixel rows of what one column holds of a series; `filled` is false for a column
+    // without values of its own.
+    struct ColumnRows {
+        int first = 0;
+        int last = 0;
+        int top = 0;  // of the highest value
+        int bottom = 0;
+        bool filled = false;
+    };
+    // A series' columns and the size and scale they were worked out for.
+    struct Columns {
+        QSize size;
+        double yRange = 0.0;
+        std::vector<ColumnRows> rows;
+    };
+
     void DrawGrid(QPainter& painter) const;
     void DrawScale(QPainter& painter) const;
-    void DrawSeries(QImage& image, const GraphSeries& series) const;
+    void DrawSeries(QImage& image, const GraphSeries& series, const Columns& columns) const;
+    // The columns of series `index` at the current size and scale, worked out anew when stale.
+    const Columns& ColumnsOf(std::size_t index);
 
     std::vector<GraphSeries> series_;
+    std::vector<Columns> columns_;  // per series; an empty size when stale
     double yRange_ = 3.0;
     double cursor_ = -1.0;
     QImage background_;  // grid and scale at the widget's size

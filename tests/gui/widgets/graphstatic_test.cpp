@@ -117,6 +117,18 @@ TEST_F(GraphStaticTest, ResizeRedrawsTheSameValuesAtTheNewScale) {
     EXPECT_EQ(graph.surface().size(), QSize(480, 200));
     EXPECT_EQ(CurveRows(200).front(), 99 - 44);
 
+    // New values, a new range and a value added redraw at the same size: nothing is kept from
+    // the curve drawn before.
+    graph.SetPoints(0, std::vector<double>(466, -2.0));
+    graph.Redraw();
+    EXPECT_EQ(CurveRows(200).front(), 99 + 44);
+    graph.SetYRange(18.0);
+    graph.Redraw();
+    EXPECT_EQ(CurveRows(200).front(), 99 + 22);
+    graph.AddPoint(4.0, 0);
+    graph.Redraw();
+    EXPECT_EQ(CurveRows(478).front(), 99 - 44);  // the last column
+
     graph.RemoveAllSeries();
     graph.Redraw();
     EXPECT_TRUE(CurveRows(200).empty());
