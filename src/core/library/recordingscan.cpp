@@ -177,10 +177,6 @@ bool IsDroppedFolder(const std::string& path) {
 }
 
 void AddRecording(RecordingList& recordings, const std::string& path) {
-    std::error_code error;
-    if (!fs::exists(path, error)) {
-        return;
-    }
     const std::string fileName = fs::path(path).filename().string();
     recordings.push_back(std::make_unique<CRecordingInfo>(
         ParseRecordingTime(path), ClassifyRecording(fileName), path, fileName));

@@ -46,7 +46,7 @@ RecordingType ClassifyRecording(std::string_view fileName);
 // included) or when its path has no '.' except as the first character; as a file otherwise.
 bool IsDroppedFolder(const std::string& path);
 
-// Appends a descriptor for `path` to `recordings` when a file exists there.
+// Appends a descriptor for `path`, a recording the reader has just accepted, to `recordings`.
 void AddRecording(RecordingList& recordings, const std::string& path);
 
 // Orders oldest first, keeping the order of recordings with equal start times, and numbers the
