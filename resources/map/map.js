@@ -1,9 +1,11 @@
 // The map pane's page. The viewer drives it through four global functions and gives it the tile
-// address template and its attribution in the page's query (tiles=..., attribution=...).
+// address template, its attribution and the speed unit in the page's query (tiles=...,
+// attribution=..., speedUnit=kmh or mph; km/h when absent).
 //
 //   positionChange(latitude, longitude)  moves the car's marker there and keeps it in view
 //   showRoute(points)                    draws a recording's track, [[lat, lon, km/h], ...],
-//                                        coloured by speed, and fits the map to it
+//                                        coloured by speed in bands of the speed unit (with
+//                                        its legend), and fits the map to it
 //   resetMap()                           takes the track and the marker away
 //   mapState()                           what the page shows, for the viewer's checks
 //
@@ -12,9 +14,14 @@
 'use strict';
 
 (function () {
-    const kMaxSpeedKmh = 120;
-    const kSpeedBandKmh = 10;
     const query = new URLSearchParams(window.location.search);
+    // The colour scale in the unit the viewer shows speeds in: green when standing, red from
+    // `top` on, in steps of `band`. Speeds arrive in km/h, as the recorder writes them.
+    const kUnits = {
+        kmh: { name: 'km/h', perKmh: 1, top: 120, band: 10, metric: true },
+        mph: { name: 'mph', perKmh: 1 / 1.609344, top: 75, band: 5, metric: false },
+    };
+    const unit = kUnits[query.get('speedUnit')] || kUnits.kmh;
 
     const map = L.map('map', {
         minZoom: 2,
@@ -25,7 +32,7 @@
     });
     map.attributionControl.setPrefix(false);
     map.setView([36.4, 127.9], 6);
-    L.control.scale({ imperial: false, maxWidth: 90 }).addTo(map);
+    L.control.scale({ metric: unit.metric, imperial: !unit.metric, maxWidth: 90 }).addTo(map);
 
     const counts = { tilesLoaded: 0, tilesFailed: 0, positions: 0 };
     const tiles = query.get('tiles');
@@ -55,9 +62,10 @@
     const legend = L.control({ position: 'bottomright' });
     legend.onAdd = function () {
         const box = L.DomUtil.create('div', 'korvane-legend');
-        box.appendChild(document.createTextNode('0'));
-        box.appendChild(L.DomUtil.create('span'));
-        box.appendChild(document.createTextNode(kMaxSpeedKmh + ' km/h'));
+        L.DomUtil.create('span', 'korvane-legend-low', box).textContent = '0';
+        L.DomUtil.create('span', 'korvane-legend-bar', box);
+        L.DomUtil.create('span', 'korvane-legend-high', box).textContent =
+            unit.top + ' ' + unit.name;
         return box;
     };
 
@@ -78,10 +86,11 @@
         );
     }
 
-    // Green when standing, through yellow, to red at kMaxSpeedKmh and above.
+    // Green when standing, through yellow, to red at the unit's top speed and above.
     function speedColour(kmh) {
-        const band = Math.min(Math.floor(Math.max(kmh, 0) / kSpeedBandKmh), kMaxSpeedKmh / kSpeedBandKmh);
-        const hue = 130 * (1 - (band * kSpeedBandKmh) / kMaxSpeedKmh);
+        const speed = Math.max(kmh, 0) * unit.perKmh;
+        const band = Math.min(Math.floor(speed / unit.band), unit.top / unit.band);
+        const hue = 130 * (1 - (band * unit.band) / unit.top);
         return 'hsl(' + hue.toFixed(0) + ', 74%, 49%)';
     }
 
@@ -162,6 +171,15 @@
         return routeSegments;
     };
 
+    // The colours the route is drawn in, in order.
+    function routeColours() {
+        const colours = [];
+        route.eachLayer(function (line) {
+            colours.push(line.options.color);
+        });
+        return colours;
+    }
+
     window.resetRoute = function () {
         if (route !== null) {
             map.removeLayer(route);
@@ -183,7 +201,19 @@
     window.mapState = function () {
         const centre = map.getCenter();
         const at = marker === null ? null : marker.getLatLng();
+        const shown = legend.getContainer();
         return {
+            speedUnit: unit.name,
+            // The legend's texts, low end first, while it shows.
+            legend:
+                shown && shown.parentNode
+                    ? Array.prototype.map.call(shown.querySelectorAll('span'), function (part) {
+                          return part.textContent;
+                      }).filter(function (text) {
+                          return text !== '';
+                      })
+                    : null,
+            routeColours: route === null ? [] : routeColours(),
             tilesLoaded: counts.tilesLoaded,
             tilesFailed: counts.tilesFailed,
             tilesLoading: layer !== null && layer.isLoading(),

@@ -1,11 +1,16 @@
 #include "commands.h"
+#include "core/capture/capturenames.h"
+#include "core/library/recordingscan.h"
 #include "core/model/durationtext.h"
 #include "core/mp4/timerangeextractor.h"
+#include "recordingfile.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <system_error>
 
 namespace {
 
@@ -16,10 +21,14 @@ Saves the seconds START to END (both included) of the recording SRC as a new MP4
 without re-encoding: every track is kept (both cameras and the GPS/G-sensor data), with the
 samples that start within the range. The copy starts at the key frame at or before START, so
 that its first frame decodes, and every track starts there with it; the line printed on success
-says where that is. START and END are whole seconds from the recording's
-start, either a number of seconds (75) or HH:MM:SS (00:01:15). DST must not exist yet; it
-appears only once it is complete. Recordings that do not follow the recorder's layout are
-refused, and nothing is written.
+says where that is, and the next one the time of the recorder's clock there (to the nearest
+second; the GPS/G-sensor data starts with that second's record). The viewer dates a recording
+from its name: when DST is an existing folder, the copy is named there as the viewer names it,
+the name of SRC telling that time instead of its own, then _copy(N) with the lowest free N
+(20240502_091205_M_copy(1).mp4 for seconds 10 to 44 of 20240502_091155_M.mp4). START and END are
+whole seconds from the recording's start, either a number of seconds (75) or HH:MM:SS
+(00:01:15). DST must not exist yet; it appears only once it is complete. Recordings that do not
+follow the recorder's layout are refused, and nothing is written.
 
 Exit status: 0 saved, 1 not saved (the reason is printed on standard error).
 )";
@@ -55,17 +64,45 @@ int RunCutCommand(const std::vector<std::string>& arguments) {
         return ReportFailure("cut", "START and END are seconds or HH:MM:SS, not \"" +
                                         arguments[start ? 2 : 1] + "\"");
     }
+    const std::filesystem::path source = arguments[0];
+    const std::string sourceName = source.filename().string();
+    std::error_code notFolder;
+    const bool intoFolder = std::filesystem::is_directory(arguments[3], notFolder);
+    const auto chooseDestination = [&](const SavedRange& copy) -> Expected<std::filesystem::path> {
+        if (!intoFolder) {
+            return std::filesystem::path(arguments[3]);
+        }
+        const std::string name =
+            capturenames::SavedRangeName(arguments[3], sourceName, copy.StartSecond());
+        if (name.empty()) {
+            return Error{ErrorCode::InvalidArgument,
+                         "no name for a copy of " + sourceName + " can be made in " + arguments[3]};
+        }
+        return std::filesystem::path(arguments[3]) / name;
+    };
     std::string error;
     SavedRange saved;
-    if (!ExtractTimeRange(arguments[0], *start, *end, arguments[3], error, &saved)) {
+    std::filesystem::path destination;
+    if (!ExtractTimeRange(source, *start, *end, chooseDestination, destination, error, &saved)) {
         return ReportFailure("cut", error);
     }
     std::printf("Saved seconds %lld to %lld of %s as %s; the copy starts at %lld.%03lld s, ",
                 static_cast<long long>(*start), static_cast<long long>(*end), arguments[0].c_str(),
-                arguments[3].c_str(), static_cast<long long>(saved.startMs / 1000),
+                destination.c_str(), static_cast<long long>(saved.startMs / 1000),
                 static_cast<long long>(saved.startMs % 1000));
     std::printf("%s\n", saved.startMs == *start * 1000 ? "on the start second"
                                                        : "at the key frame before it");
+    // The recorder's clock there, which the copy's name must tell for the viewer to date it.
+    if (const auto recorded = recordingscan::ParseNameTime(sourceName)) {
+        const DateTime copyStart = AddSeconds(*recorded, saved.StartSecond());
+        const bool named =
+            recordingscan::ParseNameTime(destination.filename().string()) == copyStart;
+        std::printf("The copy starts at %s by the recorder's clock%s\n",
+                    FormatDateTime(copyStart).c_str(),
+                    named ? "."
+                          : " (the viewer dates a recording by its name, and this name does "
+                            "not tell that time).");
+    }
     return 0;
 }
 

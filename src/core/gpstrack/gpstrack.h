@@ -23,10 +23,12 @@ bool IsGpsTrackUtcOffset(std::string_view text);
 
 // One document with one track per recording, in the given order (none may be null):
 // GPX 1.1 with the speed in Garmin's TrackPointExtension (metres per second), KML 2.2 with a
-// timed gx:Track per recording, or CSV with a header row and one row per fix. The recorder keeps
-// local time without a zone; `utcOffset` ("" or as IsGpsTrackUtcOffset accepts) is added to
-// every time. Names that are not valid UTF-8, or hold characters XML does not allow, have those
-// bytes replaced by U+FFFD.
+// timed gx:Track per recording (no speed), or CSV with a header row and one row per fix (speed
+// in km/h). These units are fixed whatever unit the viewer shows speeds in, and each document
+// says its own: the GPX metadata's and the KML document's description, the CSV column
+// "speed_kmh". The recorder keeps local time without a zone; `utcOffset` ("" or as
+// IsGpsTrackUtcOffset accepts) is added to every time. Names that are not valid UTF-8, or hold
+// characters XML does not allow, have those bytes replaced by U+FFFD.
 std::string WriteGpsTracks(GpsTrackFormat format,
                            const std::vector<const CRecordingInfo*>& recordings,
                            std::string_view utcOffset);

@@ -39,9 +39,11 @@ std::string WriteGpx(const std::vector<const CRecordingInfo*>& recordings, std::
          {"xsi:schemaLocation",
           "http://www.topografix.com/GPX/1/1 http://www.topografix.com/GPX/1/1/gpx.xsd"}});
     if (!recordings.empty()) {
-        // The document is named after its recording, or after the first of several.
+        // The document is named after its recording, or after the first of several, and says
+        // the unit of its speeds, whatever unit the viewer shows them in.
         pugi::xml_node metadata = gpx.append_child("metadata");
         AppendText(metadata, "name", recordings.front()->fileName);
+        AppendText(metadata, "desc", "Speeds (gpxtpx:speed) in metres per second.");
         AppendText(metadata, "time", IsoTime(recordings.front()->createdTime, 0, zone));
     }
     for (const CRecordingInfo* recording : recordings) {

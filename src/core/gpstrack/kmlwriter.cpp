@@ -35,6 +35,8 @@ std::string WriteKml(const std::vector<const CRecordingInfo*>& recordings, std::
                                 .append_child("Document");
     if (!recordings.empty()) {
         AppendText(folder, "name", recordings.front()->fileName);
+        AppendText(folder, "description",
+                   "Positions in degrees; no speeds (KML has no field for them).");
     }
     for (const CRecordingInfo* recording : recordings) {
         AppendPlacemark(folder, *recording, zone);

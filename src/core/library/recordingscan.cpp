@@ -7,6 +7,7 @@
 #include <cctype>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <ctime>
 #include <system_error>
 
@@ -104,6 +105,43 @@ std::optional<DateTime> LastWriteTime(const fs::path& path) {
                     local.tm_hour,        local.tm_min,     local.tm_sec};
 }
 
+// One field of a name rewritten: `length` characters at `offset` become `digits`.
+struct FieldEdit {
+    std::size_t offset = 0;
+    std::size_t length = 0;
+    std::string digits;
+};
+
+bool IsDigits(std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// `values` written with `widths` digits each, or nothing when a value does not fit its width.
+std::optional<std::string> Digits(std::initializer_list<std::pair<int, int>> values) {
+    std::string digits;
+    for (const auto& [value, width] : values) {
+        char field[16];
+        const int written = std::snprintf(field, sizeof field, "%0*d", width, value);
+        if (value < 0 || written != width) {
+            return std::nullopt;
+        }
+        digits += field;
+    }
+    return digits;
+}
+
+// The edit that makes `token` of `name` read `digits`, when the token is plain digits of their
+// length; the last token may carry the extension after them.
+std::optional<FieldEdit> EditToken(std::string_view name, std::string_view token,
+                                   const std::optional<std::string>& digits) {
+    if (!digits || token.size() < digits->size() || !IsDigits(token.substr(0, digits->size())) ||
+        (token.size() > digits->size() && token[digits->size()] != '.')) {
+        return std::nullopt;
+    }
+    return FieldEdit{static_cast<std::size_t>(token.data() - name.data()), digits->size(), *digits};
+}
+
 }  // namespace
 
 bool HasRecordingExtension(std::string_view name) {
@@ -142,6 +180,53 @@ std::optional<DateTime> ParseNameTime(std::string_view fileName) {
         return std::nullopt;
     }
     return time;
+}
+
+std::optional<std::string> NameWithStartTime(std::string_view fileName, const DateTime& start) {
+    if (!ParseNameTime(fileName) || !IsValid(start)) {
+        return std::nullopt;
+    }
+    // The forms ParseNameTime reads, field by field.
+    const std::vector<std::string_view> tokens = Tokens(fileName);
+    const bool marked = IsMarker(tokens[0]);
+    const auto width = [](std::string_view token) {
+        return static_cast<int>(
+            std::find_if(token.begin(), token.end(), [](char c) { return c < '0' || c > '9'; }) -
+            token.begin());
+    };
+    std::vector<std::optional<FieldEdit>> edits;
+    if (marked && tokens.size() >= 7) {
+        const int values[] = {start.year, start.month,  start.day,
+                              start.hour, start.minute, start.second};
+        for (std::size_t field = 0; field < 6; ++field) {
+            const std::string_view token = tokens[field + 1];
+            edits.push_back(EditToken(fileName, token, Digits({{values[field], width(token)}})));
+        }
+    } else {
+        const std::string_view date = tokens[marked ? 1 : 0];
+        const std::string_view time = tokens[marked ? 2 : 1];
+        const bool shortYear = !marked && date.size() < 8;
+        edits.push_back(EditToken(
+            fileName, date,
+            shortYear ? (start.year >= 2000 && start.year <= 2099
+                             ? Digits({{start.year - 2000, 2}, {start.month, 2}, {start.day, 2}})
+                             : std::nullopt)
+                      : Digits({{start.year, 4}, {start.month, 2}, {start.day, 2}})));
+        edits.push_back(EditToken(fileName, time,
+                                  Digits({{start.hour, 2}, {start.minute, 2}, {start.second, 2}})));
+    }
+    std::string name(fileName);
+    // From the end, so that the offsets before an edit stay.
+    for (auto edit = edits.rbegin(); edit != edits.rend(); ++edit) {
+        if (!*edit) {
+            return std::nullopt;
+        }
+        name.replace((*edit)->offset, (*edit)->length, (*edit)->digits);
+    }
+    if (ParseNameTime(name) != start) {
+        return std::nullopt;  // a form whose fields do not read back as written
+    }
+    return name;
 }
 
 DateTime ParseRecordingTime(const fs::path& path) {

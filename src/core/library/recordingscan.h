@@ -34,6 +34,11 @@ std::vector<std::string> ScanFolder(const std::filesystem::path& folder);
 
 // The start time that the file name tells, if it tells a valid date and time of day.
 std::optional<DateTime> ParseNameTime(std::string_view fileName);
+// `fileName` telling `start` instead of its own start time, in its own form: each field keeps
+// its place and its number of digits, and everything else stays. Nothing when the name tells no
+// start time, or tells it in a form that cannot tell `start` (a two-digit year outside
+// 2000-2099, fields that are not plain digits).
+std::optional<std::string> NameWithStartTime(std::string_view fileName, const DateTime& start);
 // The start time of the recording at `path`: from its name, else the file's last-write time in
 // local time. A file whose time cannot be read dates from DateTime{} (30 Dec 1899, 00:00:00),
 // so it sorts first.

@@ -2,6 +2,7 @@
 
 #include "core/base/usertexts.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 
@@ -10,6 +11,22 @@ bool GpsSample::IsGpsFix(double latitude, double longitude) {
     const bool unfilled = latitude == -1.0 && longitude == -1.0;
     const bool noFix = latitude == 0.0 && longitude == 0.0;
     return inRange && !unfilled && !noFix;  // false for not-a-number too
+}
+
+DateTime AddSeconds(const DateTime& time, std::int64_t seconds) {
+    using namespace std::chrono;
+    const sys_days day = year{time.year} / time.month / time.day;
+    const sys_seconds moved = day + hours(time.hour) + minutes(time.minute) +
+                              std::chrono::seconds(time.second) + std::chrono::seconds(seconds);
+    const sys_days movedDay = floor<days>(moved);
+    const year_month_day date{movedDay};
+    const hh_mm_ss clock{moved - movedDay};
+    return {static_cast<int>(date.year()),
+            static_cast<std::int32_t>(static_cast<unsigned>(date.month())),
+            static_cast<std::int32_t>(static_cast<unsigned>(date.day())),
+            static_cast<std::int32_t>(clock.hours().count()),
+            static_cast<std::int32_t>(clock.minutes().count()),
+            static_cast<std::int32_t>(clock.seconds().count())};
 }
 
 namespace {

@@ -32,6 +32,10 @@ struct DateTime {
     bool operator<=(const DateTime& other) const { return !(other < *this); }
 };
 
+// The calendar date and time `seconds` after `time` (before it when negative), over days, months
+// and years; local time as the recorder keeps it, without a zone or daylight saving.
+DateTime AddSeconds(const DateTime& time, std::int64_t seconds);
+
 // One position fix; values are north and east (the recorder writes no hemisphere). A sample the
 // decoder has not filled holds -1 in every field.
 struct GpsSample {

@@ -69,6 +69,7 @@ Expected<void> SourceTrack::Load(CFileParser& parser, const FileNode& trak) {
                 return Broken("a box runs past the end of its parent");
             }
             Piece piece{Piece::Bytes, {}};
+            dataTrack_ = dataTrack_ || (&parent == minf && child.type == "nmhd");
             if (&child == tkhd) {
                 piece.kind = Piece::TrackHeader;
             } else if (&child == mdia) {

@@ -34,6 +34,9 @@ public:
     std::uint64_t SampleOffset(std::uint32_t sample) const { return chunkOffsets_.offsets[sample]; }
     // Whether some samples do not decode on their own (a video track).
     bool HasSyncTable() const { return syncSamples_.has_value(); }
+    // Whether it is a data track (its media information has a null media header, "nmhd"), as
+    // the recorder's metadata track of GPS and G-sensor records is.
+    bool IsDataTrack() const { return dataTrack_; }
 
     // When the sample starts on the media timeline; SampleCount() gives the track's end.
     std::uint64_t SampleStart(std::uint32_t sample) const;
@@ -81,6 +84,7 @@ private:
     void WritePiece(BoxWriter& out, const Piece& piece, const Cut& cut) const;
 
     std::vector<Piece> trak_, mdia_, minf_;
+    bool dataTrack_ = false;
     TrackHeaderBox trackHeader_;
     MediaHeaderBox mediaHeader_;
     // The plain edit list: `emptyEdit_` ms of nothing, then from media time `editMedia_` on for

@@ -120,7 +120,8 @@ constexpr int kMaxStartRounds = 8;
 class TimeRangeCut {
 public:
     bool Run(const std::filesystem::path& sourcePath, std::int64_t startSeconds,
-             std::int64_t endSeconds, const std::filesystem::path& destinationPath);
+             std::int64_t endSeconds, const DestinationChooser& chooseDestination,
+             std::filesystem::path& destinationPath);
     const std::string& Error() const { return error_; }
     SavedRange Saved() const { return {start_, start_ + static_cast<std::int64_t>(duration_)}; }
 
@@ -130,6 +131,7 @@ private:
     bool ChooseSamples(std::int64_t startSeconds, std::int64_t endSeconds);
     bool BuildTracks();
     bool BuildMovie();
+    bool ChooseDestination(const DestinationChooser& choose, std::filesystem::path& path);
     bool WriteOutput(const std::filesystem::path& path);
     bool Fail(std::string error) {
         error_ = std::move(error);
@@ -154,25 +156,39 @@ private:
 };
 
 bool TimeRangeCut::Run(const std::filesystem::path& sourcePath, std::int64_t startSeconds,
-                       std::int64_t endSeconds, const std::filesystem::path& destinationPath) {
-    if (sourcePath.empty() || destinationPath.empty()) {
+                       std::int64_t endSeconds, const DestinationChooser& chooseDestination,
+                       std::filesystem::path& destinationPath) {
+    if (sourcePath.empty()) {
         return Fail("No source or destination file given");
     }
     if (startSeconds < 0 || endSeconds < startSeconds) {
         return Fail("The range from " + std::to_string(startSeconds) + " to " +
                     std::to_string(endSeconds) + " s is empty");
     }
-    std::error_code ignored;
-    if (std::filesystem::symlink_status(destinationPath, ignored).type() !=
-        std::filesystem::file_type::not_found) {
-        return Fail(destinationPath.string() + " already exists");
-    }
     if (!OpenSource(sourcePath) || !ReadMovie() || !ChooseSamples(startSeconds, endSeconds) ||
         !BuildTracks() || !BuildMovie()) {
         error_ = sourcePath.filename().string() + ": " + error_;
         return false;
     }
-    return WriteOutput(destinationPath);
+    return ChooseDestination(chooseDestination, destinationPath) && WriteOutput(destinationPath);
+}
+
+bool TimeRangeCut::ChooseDestination(const DestinationChooser& choose,
+                                     std::filesystem::path& path) {
+    Expected<std::filesystem::path> chosen = choose(Saved());
+    if (!chosen) {
+        return Fail(chosen.error().detail);
+    }
+    path = std::move(*chosen);
+    if (path.empty()) {
+        return Fail("No source or destination file given");
+    }
+    std::error_code ignored;
+    if (std::filesystem::symlink_status(path, ignored).type() !=
+        std::filesystem::file_type::not_found) {
+        return Fail(path.string() + " already exists");
+    }
+    return true;
 }
 
 bool TimeRangeCut::OpenSource(const std::filesystem::path& path) {
@@ -285,10 +301,14 @@ bool TimeRangeCut::ChooseSamples(std::int64_t startSeconds, std::int64_t endSeco
         start_ = earliest;
     }
     const std::int64_t end = (std::min(endSeconds, kMaxSeconds) + 1) * 1000;
+    // A data track's records are timed by their place: the first is the copy's named second.
+    const std::int64_t namedStart = Saved().StartSecond() * 1000;
     std::uint64_t kept = 0;
     for (TrackCut& track : tracks_) {
         const SourceTrack& source = track.source;
-        const std::uint32_t first = source.CutStartAt(source.ToMedia(start_));
+        const bool records = source.IsDataTrack() && !source.HasSyncTable();
+        const std::uint32_t first =
+            source.CutStartAt(source.ToMedia(records ? namedStart : start_));
         const std::uint32_t last = source.SamplesBefore(source.ToMedia(end));
         track.range = {first, last > first ? last - first : 0};
         kept += track.range.count;
@@ -383,8 +403,22 @@ bool TimeRangeCut::WriteOutput(const std::filesystem::path& path) {
 bool ExtractTimeRange(const std::filesystem::path& sourcePath, std::int64_t startSeconds,
                       std::int64_t endSeconds, const std::filesystem::path& destinationPath,
                       std::string& error, SavedRange* saved) {
+    std::filesystem::path chosen;
+    return ExtractTimeRange(
+        sourcePath, startSeconds, endSeconds,
+        [&destinationPath](const SavedRange&) -> Expected<std::filesystem::path> {
+            return destinationPath;
+        },
+        chosen, error, saved);
+}
+
+bool ExtractTimeRange(const std::filesystem::path& sourcePath, std::int64_t startSeconds,
+                      std::int64_t endSeconds, const DestinationChooser& chooseDestination,
+                      std::filesystem::path& destinationPath, std::string& error,
+                      SavedRange* saved) {
     TimeRangeCut cut;
-    if (!cut.Run(sourcePath, startSeconds, endSeconds, destinationPath)) {
+    destinationPath.clear();
+    if (!cut.Run(sourcePath, startSeconds, endSeconds, chooseDestination, destinationPath)) {
         error = utf8text::Printable(cut.Error());  // it may quote box types from the file
         return false;
     }

@@ -102,7 +102,7 @@ void MainWindow::CreatePanes() {
     playerPane_->setObjectName("playerPane");
     connect(playerPane_, &CVideoPlayerPane::leaveVideoOnlyRequested, this,
             &MainWindow::OnBnClickedVideoMinimizeBtn);
-    mapPane_ = new GPSMapControl(context_, this, options_.mapTileUrl);
+    mapPane_ = new GPSMapControl(context_, this, options_.mapTileUrl, options_.speedUnit);
     listPane_ = new VideoListControl(*session_, this);
     listPane_->setObjectName("listPane");
 }

@@ -2,6 +2,7 @@
 
 #include "core/capture/capturenames.h"
 #include "core/engine/snapshotpath.h"
+#include "core/platform/writablefolder.h"
 #include "core/playback/playbacksession.h"
 #include "gui/base/guithread.h"
 #include "gui/base/uitext.h"
@@ -11,8 +12,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QWidget>
-
-#include <unistd.h>
 
 #include <system_error>
 #include <utility>
@@ -25,12 +24,28 @@ QString FromLocal(const std::string& path) {
     return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
-// Whether new files can be made in `folder`: it is a folder, and neither its permissions, its
-// immutability nor a read-only file system forbid it.
-bool CanWriteInto(const std::filesystem::path& folder) {
-    std::error_code failed;
-    return std::filesystem::is_directory(folder, failed) &&
-           ::access(folder.c_str(), W_OK | X_OK) == 0;
+// Why no picture can be saved into `folder`, by the cause the folder check found.
+QString FolderProblem(ErrorCode cause, const QString& folder) {
+    switch (cause) {
+        case ErrorCode::NotFound:
+            return Pick(
+                       "The image could not be saved. This folder does not exist and cannot be "
+                       "created:\n%1",
+                       "화면을 저장하지 못하였습니다. 이 폴더가 없고 만들 수도 없습니다:\n%1")
+                .arg(folder);
+        case ErrorCode::NotRegularFile:
+            return Pick("The image could not be saved. A file is in the place of this folder:\n%1",
+                        "화면을 저장하지 못하였습니다. 이 폴더 자리에 파일이 있습니다:\n%1")
+                .arg(folder);
+        case ErrorCode::NoSpace:
+            return Pick("The image could not be saved. The disk of this folder is full:\n%1",
+                        "화면을 저장하지 못하였습니다. 이 폴더의 디스크가 가득 찼습니다:\n%1")
+                .arg(folder);
+        default:
+            return Pick("The image could not be saved. This folder is read-only:\n%1",
+                        "화면을 저장하지 못하였습니다. 이 폴더는 읽기 전용입니다:\n%1")
+                .arg(folder);
+    }
 }
 
 }  // namespace
@@ -55,17 +70,15 @@ bool ImageCapture::Run(const std::filesystem::path& folder, std::function<void()
     finished_ = std::move(finished);
     folder_ = FromLocal(folder.string());
 
-    std::error_code failed;
-    std::filesystem::create_directory(folder, failed);
-    if (!CanWriteInto(folder)) {
-        Tell(Pick("The image could not be saved. This folder cannot be written:\n%1",
-                  "화면을 저장하지 못하였습니다. 이 폴더에 쓸 수 없습니다:\n%1")
-                 .arg(folder_));
+    // The save folder too may be missing (a desktop folder a new user does not have yet).
+    if (const Expected<void> ready = PrepareWritableFolder(folder); !ready) {
+        Tell(FolderProblem(ready.error().code, folder_));
         return true;
     }
 
     const std::filesystem::path path =
         folder / capturenames::CaptureImageName(recording->fileName, capturenames::TimeStampNow());
+    std::error_code failed;
     for (const std::string& file :
          ChannelSnapshotPaths(path.string(), recording->videoTrackCount)) {
         std::filesystem::remove(file, failed);  // a capture in the same millisecond replaces it

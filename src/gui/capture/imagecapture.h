@@ -14,7 +14,8 @@ class QWidget;
 // The Image Capture command: pauses playback, has the session write each channel's picture of
 // the current recording into the capture folder and checks that the files it reports decode.
 // Only then does it tell the user the image is saved and offer to open the folder; otherwise it
-// says what failed (a folder that cannot be written, a picture that never came).
+// says what failed: the folder by its cause (missing and cannot be created, a file in its place,
+// read-only, full), or a picture that never came.
 //
 // GUI thread only. The session answers on the event loop, so the window keeps painting
 // meanwhile.
@@ -32,8 +33,9 @@ public:
     void SetFolderOpener(FolderOpener opener) { openFolder_ = std::move(opener); }
 
     // Captures the current recording at its current position into `folder` (created when
-    // missing, one level). False, doing nothing, without a current recording or while a capture
-    // is pending. `finished` runs once the user has answered the box that tells the outcome.
+    // missing, with the folders missing above it). False, doing nothing, without a current
+    // recording or while a capture is pending. `finished` runs once the user has answered the box
+    // that tells the outcome.
     bool Run(const std::filesystem::path& folder, std::function<void()> finished);
     bool IsPending() const { return pending_; }
 

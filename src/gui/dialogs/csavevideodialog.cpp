@@ -15,15 +15,10 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cctype>
-#include <system_error>
 
 namespace {
 
 using uitext::Pick;
-
-// Beyond any folder a user keeps; the search for a free name ends there.
-constexpr int kMaxCopyNumber = 100000;
 
 QString TimeText(std::int64_t seconds) {
     return QString::fromStdString(FormatSeconds(seconds));
@@ -179,8 +174,6 @@ void CSaveVideoDialog::OnBnClickedokbtn() {
         return;  // the picker was cancelled: the dialog stays
     }
     choice_.folder = std::filesystem::path(folder.toStdString());
-    WriteLog(logline::kSaveDialogOutputName);
-    choice_.fileName = OutputFileName(choice_.folder, recording_.fileName);
     accept();
 }
 
@@ -188,30 +181,4 @@ void CSaveVideoDialog::done(int result) {
     startPreview_->Stop();
     endPreview_->Stop();
     QDialog::done(result);
-}
-
-std::string CSaveVideoDialog::OutputFileName(const std::filesystem::path& folder,
-                                             const std::string& recordingFileName) {
-    const std::size_t dot = recordingFileName.size() >= 4 ? recordingFileName.size() - 4 : 0;
-    std::string extension = recordingFileName.substr(dot + 1);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (folder.empty() || recordingFileName.size() < 4 || recordingFileName[dot] != '.' ||
-        (extension != "mp4" && extension != "avi")) {
-        return {};
-    }
-    const std::string base = recordingFileName.substr(0, dot);
-    for (int n = 1; n <= kMaxCopyNumber; ++n) {
-        std::string name =
-            base + "_copy(" + std::to_string(n) + ")" + recordingFileName.substr(dot);
-        std::error_code error;
-        const auto type = std::filesystem::symlink_status(folder / name, error).type();
-        if (type == std::filesystem::file_type::not_found) {
-            return name;
-        }
-        if (error) {
-            return {};  // the folder cannot be read
-        }
-    }
-    return {};
 }

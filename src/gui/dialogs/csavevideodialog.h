@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <string>
 
 class CRecordingInfo;
 class MplayerPreview;
@@ -15,23 +14,19 @@ class QLabel;
 class QPushButton;
 class QSlider;
 
-// The part of a recording chosen in the save dialog, and where it is to go.
+// The part of a recording chosen in the save dialog, and the folder it is to go to. The copy's
+// name tells where it starts, which only the cut knows (VideoCaptureCommand names it).
 struct SaveRangeChoice {
     std::int64_t startSeconds = 0;
     std::int64_t endSeconds = 0;  // included: the range ends where second endSeconds + 1 begins
     std::filesystem::path folder;
-    std::string fileName;  // empty when no name could be made for the copy
-
-    std::filesystem::path OutputPath() const {
-        return fileName.empty() ? std::filesystem::path() : folder / fileName;
-    }
 };
 
 // "Recording Video": the modal dialog in which the user chooses the part of a recording to
 // save. Two still previews show the frames at the start and at the end of the range, each drawn
 // by an MPlayer process; the sliders "Start Time" and "End Time" choose whole seconds (the
 // start always before the end), and the labels show both times and the length of what will be
-// saved. OK asks for a folder and names the copy; the caller saves it.
+// saved. OK asks for a folder; the caller names the copy and saves it.
 //
 // Usage: construct with the recording (its metadata read; it must outlive the dialog) and the
 // folder the picker starts in; exec(); after Accepted read choice(). However the dialog ends (OK,
@@ -48,12 +43,6 @@ public:
     const SaveRangeChoice& choice() const { return choice_; }
     QString startTimeText() const;
     QString endTimeText() const;
-
-    // The first name "<base>_copy(n).<ext>" (n = 1, 2, ...) that is free in `folder`, for a
-    // recording named "<base>.<ext>" with the extension mp4 or avi in any case (kept as it is);
-    // empty for any other name or when no free name is found.
-    static std::string OutputFileName(const std::filesystem::path& folder,
-                                      const std::string& recordingFileName);
 
     MplayerPreview& startPreview() { return *startPreview_; }
     MplayerPreview& endPreview() { return *endPreview_; }

@@ -1,6 +1,8 @@
 #include "gui/dialogs/videocapturecommand.h"
 
+#include "core/base/logtexts.h"
 #include "core/base/usertexts.h"
+#include "core/capture/capturenames.h"
 #include "core/model/recordinginfo.h"
 #include "core/mp4/timerangeextractor.h"
 #include "gui/dialogs/csavevideodialog.h"
@@ -31,12 +33,22 @@ VideoCaptureCommand::Outcome VideoCaptureCommand::Run(const CRecordingInfo* reco
         }
         choice = dialog.choice();
     }
-    if (choice.fileName.empty()) {
-        error_ = "No name for a copy of " + recording->fileName + " can be made in " +
-                 choice.folder.string();
-    } else if (ExtractTimeRange(recording->path, choice.startSeconds, choice.endSeconds,
-                                choice.OutputPath(), error_)) {
-        savedPath_ = choice.OutputPath();
+    // Named once the cut knows where the copy starts: the name tells that time.
+    const auto nameCopy = [&](const SavedRange& copy) -> Expected<std::filesystem::path> {
+        WriteLog(logline::kSaveDialogOutputName);
+        const std::string name =
+            capturenames::SavedRangeName(choice.folder, recording->fileName, copy.StartSecond());
+        if (name.empty()) {
+            return Error{ErrorCode::InvalidArgument, "No name for a copy of " +
+                                                         recording->fileName + " can be made in " +
+                                                         choice.folder.string()};
+        }
+        return choice.folder / name;
+    };
+    std::filesystem::path saved;
+    if (ExtractTimeRange(recording->path, choice.startSeconds, choice.endSeconds, nameCopy, saved,
+                         error_)) {
+        savedPath_ = saved;
         const QString question =
             QString::fromStdString(savedPath_.string() + "\n" + usertexts::Text(256));
         if (prompt_->AskYesNo(parent_, question)) {

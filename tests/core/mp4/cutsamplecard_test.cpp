@@ -191,9 +191,10 @@ TEST_F(CutSampleCardTest, CutsPlayAndKeepEveryTrack) {
 
 // Whatever the recorder's key-frame timing, each channel of a cut starts with the key frame at
 // or before its start second, and ffmpeg decodes every one of its frames, the first included;
-// the metadata starts with its sample that covers that key frame's instant, so that it stays in
-// step with the video. With key frames 1 ms early the cut also holds the key frame that starts
-// 1 ms before its end; with key frames 2 s apart a start between two of them keeps a second more.
+// the metadata starts with its record of the second nearest that key frame's instant (the second
+// the copy's name tells), so that its per-second records stay in step with the video. With key
+// frames 1 ms early the cut also holds the key frame that starts 1 ms before its end; with key
+// frames 2 s apart a start between two of them keeps a second more.
 TEST_F(CutSampleCardTest, EveryFrameOfACutDecodesAndTheTracksStayInStep) {
     ASSERT_FALSE(recordings_.empty());
     ASSERT_EQ(early_.size(), 1u);
@@ -235,7 +236,8 @@ TEST_F(CutSampleCardTest, EveryFrameOfACutDecodesAndTheTracksStayInStep) {
         // Frame k starts at k × 1000 / 30 ms, rounded, or 1 ms early.
         const auto keyFrame = static_cast<std::size_t>((c.startMs + 1) * kFramesPerSecond / 1000);
         // Metadata samples a second: tagged one record; untagged one sentence, four readings.
-        const std::size_t metadataSample = c.startMs / (c.recording.tagged ? 1000 : 200);
+        EXPECT_EQ(saved.StartSecond(), (c.startMs + 500) / 1000);
+        const std::size_t metadataSample = saved.StartSecond() * (c.recording.tagged ? 1 : 5);
         const struct {
             std::size_t track, sample;
             const char* what;
@@ -348,6 +350,11 @@ TEST_F(CutSampleCardTest, ToolCutsAndReportsFailures) {
     const std::string tool = KORVANE_TOOL;
     const std::string source = recordings_.at(0).path.string();
     const std::string output = (out_.path() / "tool.mp4").string();
+    // Into a folder the copy is named as the viewer names it, after its start.
+    const std::filesystem::path named = out_.path() / "20240502_091155_M.mp4";
+    std::filesystem::copy_file(source, named);
+    const std::filesystem::path folder = out_.path() / "copies";
+    std::filesystem::create_directory(folder);
     struct Case {
         std::string arguments;
         int status;
@@ -359,6 +366,13 @@ TEST_F(CutSampleCardTest, ToolCutsAndReportsFailures) {
              "; the copy starts at 10.000 s, on the start second"},
         {early_.at(0).path.string() + " 10 12 " + output + ".early.mp4", 0,
          "the copy starts at 9.999 s, at the key frame before it"},
+        {named.string() + " 10 44 " + folder.string(), 0,
+         "as " + (folder / "20240502_091205_M_copy(1).mp4").string() +
+             "; the copy starts at 10.000 s, on the start second\n"
+             "The copy starts at 2024-05-02 09:12:05 by the recorder's clock.\n"},
+        {named.string() + " 10 44 " + output + ".named.mp4", 0,
+         "The copy starts at 2024-05-02 09:12:05 by the recorder's clock (the viewer dates a "
+         "recording by its name, and this name does not tell that time).\n"},
         {source + " 10 12 " + output, 1, "already exists"},
         {source + " 70 80 " + output + ".2.mp4", 1, "holds no samples"},
         {source + " 00:01 12 " + output + ".3.mp4", 1, "HH:MM:SS"},

@@ -60,8 +60,9 @@ protected:
 // Ranges over the three-second fixture with its sync samples starting on the second, 1 ms
 // before it and 1 ms after it, and with sync samples 2 s apart. A video track starts at the sync
 // sample at or before the sample showing at the start second; the metadata track (a sample a
-// second, no sync table) at its sample that covers the instant where the video starts, so that
-// both stay in step. Both end with the last sample that starts before the end second + 1.
+// second, no sync table) at its sample of the second nearest the instant where the video starts
+// (the second the copy's name tells), so that both stay in step. Both end with the last sample
+// that starts before the end second + 1.
 struct RangeCase {
     const char* name;
     std::array<std::uint32_t, 6> videoDurations;
@@ -87,13 +88,13 @@ TEST_F(CutFixtureTest, EveryTrackStartsWhereTheVideosKeyFrameDoes) {
         {"last two seconds", onTime, everySecond, 1, 2, 1000, 2, 4, {1, 3}, 1, 2},
         {"end past the recording", onTime, everySecond, 2, 100, 2000, 4, 2, {1}, 2, 1},
         // The sync sample showing at the start second began 1 ms before it: the metadata starts
-        // with the sample that covers that millisecond. The next second's sync sample, starting
-        // 1 ms before the end, is kept too.
+        // with that second's sample all the same. The next second's sync sample, starting 1 ms
+        // before the end, is kept too.
         {"early, first second", early, everySecond, 0, 0, 0, 0, 3, {1, 3}, 0, 1},
-        {"early, middle second", early, everySecond, 1, 1, 999, 2, 3, {1, 3}, 0, 2},
-        {"early, last second", early, everySecond, 2, 2, 1999, 4, 2, {1}, 1, 2},
+        {"early, middle second", early, everySecond, 1, 1, 999, 2, 3, {1, 3}, 1, 1},
+        {"early, last second", early, everySecond, 2, 2, 1999, 4, 2, {1}, 2, 1},
         // The sample showing at the start second is not a sync sample: the cut starts at the one
-        // before it, and so does the metadata.
+        // before it, and the metadata with the second nearest to it.
         {"late, middle second", late, everySecond, 1, 1, 0, 0, 4, {1, 3}, 0, 2},
         {"late, last second", late, everySecond, 2, 100, 1001, 2, 4, {1, 3}, 1, 2},
         // Key frames 2 s apart, the start between two of them: a second more at the front.
@@ -151,22 +152,22 @@ TEST_F(CutFixtureTest, CarriesAPlainEditListMovedToTheStart) {
          {2, 2, 1000, {1}},
          {{1000, 0, 1, 0}},
          {1, 1, 1000}},
-        // Media time 250 shows at 0: the key frame at media 1000 shows at 750.
+        // Media time 250 shows at 0: the key frame at media 1000 shows at 750, nearest second 1.
         {"media edit from 250 ms",
          {from250},
          1,
          750,
          {2, 3, 1500, {1, 3}},
          {{1500, 0, 1, 0}},
-         {0, 2, 2000}},
-        // The video shows from 500 ms on: its first frame then, and the metadata with it.
+         {1, 1, 1000}},
+        // The video shows from 500 ms on: its first frame then; half a second rounds up.
         {"empty edit, start after it",
          {empty500, after500},
          1,
          500,
          {0, 3, 1500, {1, 3}},
          {{1500, 0, 1, 0}},
-         {0, 2, 2000}},
+         {1, 1, 1000}},
         {"empty edit, start before it",
          {empty500, after500},
          0,

@@ -31,6 +31,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <regex>
@@ -186,23 +187,62 @@ private slots:
         QCOMPARE(QImage(QString::fromStdString(files[0].string())).size(), QSize(320, 180));
     }
 
-    // A save folder nobody may write into: a message naming it, and no box claiming success.
-    void aReadOnlySaveFolderIsToldWithoutClaimingSuccess() {
-        testsupport::ReadOnlyFolder save(dir_.path() / "locked");
-        if (!save.Effective()) {
-            QSKIP("this system lets the test write into a read-only folder");
-        }
-        Viewer viewer(twoChannels_, save.path());
+    // The save folder as a new user may have it, a desktop folder not made yet: made, with its
+    // CAM_CAPTURE, and the pictures saved. A folder the pictures cannot go into is told by its
+    // cause, naming it, and no box claims success.
+    void aMissingSaveFolderIsMadeAndOtherProblemsAreToldByCause() {
+        usertexts::SetLanguage(usertexts::Language::English);
+        const fs::path home = dir_.path() / "newuser";
+        const fs::path save = home / "Desktop";
+        fs::create_directories(save);  // there when the options are read, gone by the capture
+        Viewer viewer(twoChannels_, save);
         QVERIFY(viewer.PlayTo(0.1f));
-        viewer.button("imageCaptureButton")->click();
-        QTRY_VERIFY(viewer.box("captureFailedBox") != nullptr);
-        QMessageBox* box = viewer.box("captureFailedBox");
-        QVERIFY2(
-            box->text().contains(QString::fromStdString((save.path() / "CAM_CAPTURE").string())),
-            qPrintable(box->text()));
-        QVERIFY(viewer.box("captureSavedBox") == nullptr);
-        box->button(QMessageBox::Ok)->click();
-        QVERIFY(!fs::exists(save.path() / "CAM_CAPTURE"));
+        const fs::path folder = save / "CAM_CAPTURE";
+        using Guard = std::unique_ptr<testsupport::ReadOnlyFolder>;
+        struct Case {
+            const char* what;
+            std::function<Guard()> arrange;  // what it returns keeps a folder read-only
+            const char* told;                // nothing: saved
+        };
+        const Case cases[] = {
+            {"missing", [] { return Guard(); }, nullptr},
+            {"missing, in a read-only folder",
+             [&] { return std::make_unique<testsupport::ReadOnlyFolder>(home); },
+             "The image could not be saved. This folder does not exist and cannot be created:\n"},
+            {"read-only", [&] { return std::make_unique<testsupport::ReadOnlyFolder>(folder); },
+             "The image could not be saved. This folder is read-only:\n"},
+            {"a file in its place",
+             [&] {
+                 testsupport::WriteFile(save / "CAM_CAPTURE", "");
+                 return Guard();
+             },
+             "The image could not be saved. A file is in the place of this folder:\n"},
+        };
+        for (const Case& c : cases) {
+            fs::remove_all(home);
+            const Guard readOnly = c.arrange();
+            if (readOnly != nullptr && !readOnly->Effective()) {
+                qWarning("%s: this system lets the test write into a read-only folder", c.what);
+                continue;
+            }
+            viewer.button("imageCaptureButton")->click();
+            const char* box = c.told == nullptr ? "captureSavedBox" : "captureFailedBox";
+            QTRY_VERIFY2_WITH_TIMEOUT(viewer.box(box) != nullptr, c.what, 10000);
+            const QString text = viewer.box(box)->text();
+            if (c.told == nullptr) {
+                QVERIFY2(text.startsWith(QString::fromStdString(folder.string())), c.what);
+                viewer.box(box)->button(QMessageBox::No)->click();
+                QCOMPARE(FilesIn(folder).size(), std::size_t{2});
+            } else {
+                QVERIFY2(text == c.told + QString::fromStdString(folder.string()),
+                         qPrintable(text));
+                QVERIFY2(viewer.box("captureSavedBox") == nullptr, c.what);
+                viewer.box(box)->button(QMessageBox::Ok)->click();
+            }
+            QTRY_VERIFY(viewer.box(box) == nullptr);
+        }
+        QVERIFY(viewer.opened.isEmpty());
+        usertexts::SetLanguage(usertexts::LanguageFromEnvironment());
     }
 
     // File Print: the preview of the paused moment, raised (not doubled) by a second request,

@@ -14,6 +14,9 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -393,7 +396,17 @@ private slots:
         QVERIFY(OwnPlayers().empty());
     }
 
+    // Each copy is named after the recording's time at its first frame (the key frame of its
+    // start second here), numbered when that name is taken, and dated from there by korvane-tool
+    // as by the viewer: its GPS fixes are the recording's from that second on.
     void capturesSaveNumberedCopiesThatDecode() {
+        // The recording under the name of the new user's recording.
+        const auto named = dir_.path() / "named" / "20240502_091155_M.mp4";
+        std::filesystem::create_directories(named.parent_path());
+        std::filesystem::copy_file(recordingPath_, named);
+        CRecordingInfo recording = *recording_;
+        recording.path = named.string();
+        recording.fileName = named.filename().string();
         VideoCaptureCommand command(nullptr, prompt_);
         const auto chooseTwoToFive = [](CSaveVideoDialog& dialog) {
             for (int k = 0; k < 2; ++k) {
@@ -405,10 +418,10 @@ private slots:
             }
             QTest::mouseClick(Find<QPushButton>(dialog, "okButton"), Qt::LeftButton);
         };
-        const std::string base = recordingPath_.stem().string();
+        const std::string base = "20240502_091157_M";  // the copy starts at second 2
         for (const int copy : {1, 2}) {
             prompt_->yesAnswer = copy == 1;
-            QCOMPARE(Capture(command, *recording_, chooseTwoToFive),
+            QCOMPARE(Capture(command, recording, chooseTwoToFive),
                      VideoCaptureCommand::Outcome::Saved);
             const auto saved = out_->path() / (base + "_copy(" + std::to_string(copy) + ").mp4");
             QCOMPARE(command.savedPath(), saved);
@@ -422,6 +435,20 @@ private slots:
                      std::string("video,120,120\nvideo,120,120\ndata,4,N/A\n"));
             QVERIFY(Run("ffmpeg -nostdin -v error -i '" + saved.string() + "' -map 0:v -f null -")
                         .empty());
+        }
+        const auto info = [](const std::filesystem::path& file) {
+            return QJsonDocument::fromJson(
+                       QByteArray::fromStdString(Run(std::string(KORVANE_TOOL) + " info '" +
+                                                     file.string() + "' 2>/dev/null")))
+                .object();
+        };
+        const QJsonObject source = info(named);
+        const QJsonObject copy = info(out_->path() / (base + "_copy(1).mp4"));
+        QCOMPARE(copy["createdTime"].toString(), QString("2024-05-02 09:11:57"));
+        QCOMPARE(copy["durationSeconds"].toInt(), 4);
+        QCOMPARE(copy["gps"].toArray().size(), 4);
+        for (int second = 0; second < 4; ++second) {
+            QCOMPARE(copy["gps"].toArray()[second], source["gps"].toArray()[2 + second]);
         }
         QCOMPARE(prompt_->pickerTitles, QStringList(2, "Select a Folder."));
         QCOMPARE(prompt_->pickerStarts, QStringList(2, "/start/here"));
@@ -476,40 +503,6 @@ private slots:
         }
         QVERIFY(prompt_->questions.isEmpty());
         QVERIFY(prompt_->openedFolders.isEmpty());
-    }
-
-    void copyNamesTakeTheLowestFreeNumber() {
-        struct Case {
-            const char* recording;
-            std::vector<std::string> present;  // in the folder; a name ending in "/" a folder
-            const char* expected;
-        };
-        const Case cases[] = {
-            {"REC_0001.mp4", {}, "REC_0001_copy(1).mp4"},
-            {"REC_0001.mp4",
-             {"REC_0001_copy(1).mp4", "REC_0001_copy(2).mp4", "REC_0001_copy(3).mp4"},
-             "REC_0001_copy(4).mp4"},
-            {"REC_0001.mp4", {"REC_0001_copy(2).mp4"}, "REC_0001_copy(1).mp4"},
-            {"REC_0001.mp4", {"REC_0001_copy(1).mp4/"}, "REC_0001_copy(2).mp4"},
-            {"REC_0001.MP4", {"REC_0001_copy(1).MP4"}, "REC_0001_copy(2).MP4"},
-            {"EVT_0002.Avi", {}, "EVT_0002_copy(1).Avi"},
-            {"REC_0001.mov", {}, ""},
-            {"REC_0001mp4", {}, ""},
-            {"mp4", {}, ""},
-        };
-        for (const Case& c : cases) {
-            TempDir folder;
-            for (const std::string& name : c.present) {
-                if (name.ends_with('/')) {
-                    std::filesystem::create_directory(folder.path() / name);
-                } else {
-                    testsupport::WriteFile(folder.path() / name, "");
-                }
-            }
-            QCOMPARE(CSaveVideoDialog::OutputFileName(folder.path(), c.recording),
-                     std::string(c.expected));
-        }
-        QCOMPARE(CSaveVideoDialog::OutputFileName({}, "REC_0001.mp4"), std::string());
     }
 
     // Without a player program the previews stay black, and the range is chosen all the same;

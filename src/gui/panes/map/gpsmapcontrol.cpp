@@ -56,12 +56,13 @@ QLabel* MakeLabel(const QString& text, const char* name, QWidget* parent) {
 }  // namespace
 
 GPSMapControl::GPSMapControl(CViewerContext& context, QWidget* ownerWindow,
-                             const std::string& tileUrl)
+                             const std::string& tileUrl, SpeedUnit speedUnit)
     : CaptionedPane(Pick("Map", "지도"), ownerWindow),
       context_(context),
       active_(true),
       ownerWindow_(ownerWindow),
-      tileUrl_(tileUrl) {
+      tileUrl_(tileUrl),
+      speedUnit_(speedUnit) {
     WriteLog(logline::kMapCreate);
     setObjectName("mapPane");
     context_.AddListener(*this);
@@ -216,7 +217,8 @@ void GPSMapControl::StartBrowser() {
     if (!active_ || browser_ != nullptr) {
         return;
     }
-    browser_ = new MapBrowser(DefaultPagePath(), MapTileSource::FromOption(tileUrl_), this);
+    browser_ =
+        new MapBrowser(DefaultPagePath(), MapTileSource::FromOption(tileUrl_), speedUnit_, this);
     browser_->setObjectName("mapBrowser");
     browser_->setFocusPolicy(Qt::NoFocus);
     browser_->setVisible(mapShown_);

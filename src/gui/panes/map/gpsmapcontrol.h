@@ -3,6 +3,7 @@
 #include "core/bus/listener.h"
 #include "core/model/moment.h"
 #include "core/model/recordinginfo.h"
+#include "core/settings/vieweroptions.h"
 #include "gui/panes/captionedpane.h"
 #include "gui/panes/map/gpsroute.h"
 
@@ -47,8 +48,10 @@ public:
 
     // The active pane, docked in `ownerWindow` (its parent), with its placeholder (a hidden
     // child of `ownerWindow`). `tileUrl` is option.ini's tile address; KORVANE_MAP_TILES
-    // overrides it. Registers the pane, then the placeholder, on `context`.
-    GPSMapControl(CViewerContext& context, QWidget* ownerWindow, const std::string& tileUrl);
+    // overrides it. The route's colours and its legend go by `speedUnit` (option.ini's
+    // SPEED_UNIT). Registers the pane, then the placeholder, on `context`.
+    GPSMapControl(CViewerContext& context, QWidget* ownerWindow, const std::string& tileUrl,
+                  SpeedUnit speedUnit);
     ~GPSMapControl() override;
 
     using QWidget::update;
@@ -142,6 +145,7 @@ private:
     bool mapShown_ = true;        // the page, not "No GPS Data", is what the pane shows
     Connection connection_ = Connection::Unknown;
     const std::string tileUrl_;
+    const SpeedUnit speedUnit_ = SpeedUnit::KilometresPerHour;
     // What the page is to show once the browser exists.
     std::shared_ptr<const std::vector<RoutePoint>> pendingRoute_;
     std::optional<std::pair<double, double>> pendingPosition_;

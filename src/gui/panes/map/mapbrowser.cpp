@@ -49,10 +49,12 @@ QString Number(double value) {
 
 }  // namespace
 
-MapBrowser::MapBrowser(const QString& pagePath, const MapTileSource& tiles, QWidget* parent)
+MapBrowser::MapBrowser(const QString& pagePath, const MapTileSource& tiles, SpeedUnit speedUnit,
+                       QWidget* parent)
     : QWebEngineView(parent),
       pagePath_(pagePath),
       tiles_(tiles),
+      speedUnit_(speedUnit),
       filter_(pagePath, tiles),
       profile_(std::make_unique<QWebEngineProfile>(kProfileName)) {
     profile_->setHttpUserAgent(MapTileSource::kUserAgent);
@@ -90,6 +92,7 @@ void MapBrowser::LoadPage() {
     QUrlQuery query;
     query.addQueryItem("tiles", tiles_.urlTemplate());
     query.addQueryItem("attribution", tiles_.attribution());
+    query.addQueryItem("speedUnit", speedUnit_ == SpeedUnit::MilesPerHour ? "mph" : "kmh");
     url.setQuery(query);
     load(url);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/settings/vieweroptions.h"
 #include "gui/panes/map/gpsroute.h"
 #include "gui/panes/map/maprequestfilter.h"
 #include "gui/panes/map/maptilesource.h"
@@ -18,8 +19,8 @@ class QWebEngineProfile;
 // The browser keeps to itself: its own profile (a disk cache for the tiles already seen, no
 // cookies kept, a User-Agent naming the viewer), requests limited by a MapRequestFilter, no
 // navigation away from the page and no new windows. Values handed to the page are numbers
-// written as numbers; the tile address reaches it in the page's query, never inside a script.
-// GUI thread only.
+// written as numbers; the tile address and the speed unit reach it in the page's query, never
+// inside a script. GUI thread only.
 class MapBrowser : public QWebEngineView {
     Q_OBJECT
 
@@ -27,7 +28,9 @@ public:
     static constexpr const char* kPageName = "map.htm";
     static constexpr const char* kProfileName = "KorvaneViewerMap";
 
-    MapBrowser(const QString& pagePath, const MapTileSource& tiles, QWidget* parent = nullptr);
+    // The page colours the route and labels its legend in `speedUnit`.
+    MapBrowser(const QString& pagePath, const MapTileSource& tiles, SpeedUnit speedUnit,
+               QWidget* parent = nullptr);
     ~MapBrowser() override;
 
     // Navigates to the page unless it already shows it (its location name is "map.htm").
@@ -53,6 +56,7 @@ private:
 
     const QString pagePath_;
     const MapTileSource tiles_;
+    const SpeedUnit speedUnit_;
     MapRequestFilter filter_;                     // outlives the profile that consults it
     std::unique_ptr<QWebEngineProfile> profile_;  // outlives the page (see the destructor)
     bool loaded_ = false;

@@ -23,6 +23,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -67,9 +68,10 @@ QVariant Evaluate(QWebEnginePage* page, const QString& script) {
 // The main window's part: the bus, the map pane docked in the map slot of a window, and what the
 // playback session would publish.
 struct Host {
-    explicit Host(const std::string& tiles) : shell(context) {
+    explicit Host(const std::string& tiles, SpeedUnit unit = SpeedUnit::KilometresPerHour)
+        : shell(context) {
         window.resize(kWindow);
-        pane = new GPSMapControl(context, &window, tiles);
+        pane = new GPSMapControl(context, &window, tiles, unit);
         pane->setGeometry(kSlot);
         window.show();
         // The pane makes its browser once it has been painted.
@@ -404,6 +406,49 @@ private slots:
         QCOMPARE(relations.size(), 1);
         QCOMPARE(relations.front().first->object(), value);
         QVERIFY(relations.front().second.testFlag(QAccessible::Labelled));
+    }
+
+    // With SPEED_UNIT=MPH the route is coloured in bands of miles per hour and the legend and
+    // the scale say so; the same route in km/h is coloured otherwise. A picture of the pane in
+    // mph is left for a person to look at.
+    void theRouteAndItsLegendFollowTheSpeedUnit() {
+        TileServer tiles;
+        struct Case {
+            SpeedUnit unit;
+            QStringList legend;
+            const char* scale;  // the units of the scale bar
+            const char* screenshot;
+        };
+        const Case cases[] = {
+            {SpeedUnit::KilometresPerHour, {"0", "120 km/h"}, R"(^\d+ k?m$)", nullptr},
+            {SpeedUnit::MilesPerHour, {"0", "75 mph"}, R"(^\d+ (ft|mi)$)", "map-pane-mph-en.png"},
+        };
+        QVariantList colours[2];
+        for (const Case& c : cases) {
+            Host host(tiles.urlTemplate(), c.unit);
+            QVERIFY(host.PageLoaded());
+            host.Open(recordings_[0]);
+            QVERIFY(host.WaitFor([&] { return host.State()["routePoints"].toInt() > 0; }));
+            const QVariantMap state = host.State();
+            QCOMPARE(state["legend"].toStringList(), c.legend);
+            colours[&c - cases] = state["routeColours"].toList();
+            QVERIFY(!colours[&c - cases].isEmpty());
+            const QString scale =
+                Evaluate(host.pane->browser()->page(),
+                         "document.querySelector('.leaflet-control-scale-line').textContent")
+                    .toString();
+            QVERIFY2(QRegularExpression(c.scale).match(scale).hasMatch(), qPrintable(scale));
+            if (c.screenshot != nullptr) {
+                host.Position(0.4f);
+                QVERIFY(host.WaitFor([&] {
+                    const QVariantMap now = host.State();
+                    return now["positions"].toInt() == 1 && now["tilesLoaded"].toInt() > 0 &&
+                           !now["tilesLoading"].toBool();
+                }));
+                QVERIFY(host.Screenshot(c.screenshot));
+            }
+        }
+        QVERIFY(colours[0] != colours[1]);
     }
 
     // Pictures of the pane for a person to look at: online, offline and without GPS data, in
