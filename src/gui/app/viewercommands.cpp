@@ -53,8 +53,8 @@ void AddEntries(QMenu* menu, std::initializer_list<MenuEntry> entries,
     }
 }
 
-QMenu* AddSubmenu(QMenu* menu, std::int32_t titleId) {
-    return menu->addMenu(uitext::Text(titleId));
+QMenu* AddSubmenu(QMenu* menu, TextId title) {
+    return menu->addMenu(uitext::Text(title));
 }
 
 }  // namespace
@@ -83,17 +83,17 @@ QMenu* BuildFileMenu(QWidget* parent, std::function<void(ViewerCommand)> run,
                 {"Next (Page Down)", "다음 (Page Down)", ViewerCommand::Next}},
                run);
     menu->addSeparator();
-    AddEntries(AddSubmenu(menu, 285),
+    AddEntries(AddSubmenu(menu, TextId::Brightness),
                {{"Not Bright", "어둡게", ViewerCommand::Darker},
                 {"Bright", "밝게", ViewerCommand::Brighter},
                 {"Default (b)", "기본값 (b)", ViewerCommand::DefaultBrightness}},
                run);
-    AddEntries(AddSubmenu(menu, 266),
+    AddEntries(AddSubmenu(menu, TextId::Speed),
                {{"Fast", "빠르게", ViewerCommand::Faster},
                 {"Slow", "느리게", ViewerCommand::Slower},
                 {"Default (s)", "기본값 (s)", ViewerCommand::DefaultSpeed}},
                run);
-    AddEntries(AddSubmenu(menu, 286),
+    AddEntries(AddSubmenu(menu, TextId::Volume),
                {{"Volume Up (Up Key)", "소리 크게 (Up Key)", ViewerCommand::VolumeUp},
                 {"Volume Down (Down Key)", "소리 작게 (Down Key)", ViewerCommand::VolumeDown},
                 {"Mute (m)", "음소거 (m)", ViewerCommand::Mute}},

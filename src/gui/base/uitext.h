@@ -4,14 +4,13 @@
 
 #include <QString>
 
-#include <cstdint>
 #include <string_view>
 
 // The viewer's user texts as Qt strings, in the language the viewer runs in. Any thread.
 namespace uitext {
 
 // Text `id` of the string table.
-inline QString Text(std::int32_t id) {
+inline QString Text(TextId id) {
     return QString::fromStdString(usertexts::Text(id));
 }
 

@@ -111,7 +111,7 @@ void ImageCapture::Conclude(const QString& requested, const std::vector<std::str
 void ImageCapture::AskToOpenFolder(const QString& requested) {
     // The path, then the question on a line of its own.
     auto* box = new QMessageBox(QMessageBox::Question, window_->windowTitle(),
-                                requested + '\n' + uitext::Text(255),
+                                requested + '\n' + uitext::Text(TextId::ImageSavedOpenFolder),
                                 QMessageBox::Yes | QMessageBox::No, window_);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setObjectName("captureSavedBox");
@@ -134,7 +134,7 @@ void ImageCapture::Tell(const QString& text) {
                                 window_);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setObjectName("captureFailedBox");
-    box->button(QMessageBox::Ok)->setText(uitext::Text(290));
+    box->button(QMessageBox::Ok)->setText(uitext::Text(TextId::Ok));
     connect(box, &QMessageBox::finished, this, &ImageCapture::Finish);
     box->open();
 }

@@ -39,7 +39,7 @@ QLabel* AddLabel(QWidget* parent, const QString& text, const QRect& place) {
 
 CAbout::CAbout(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setObjectName("aboutBox");
-    setWindowTitle(uitext::Text(222));
+    setWindowTitle(uitext::Text(TextId::About));
     setFixedSize(kSize);
     strip_ = ResourceManager::Instance().LoadBitmap(kStripBitmap);
 

@@ -85,7 +85,7 @@ void CSaveVideoDialog::BuildControls() {
     startTimeLabel_ = Named(new QLabel, "startTimeLabel");
     endTimeLabel_ = Named(new QLabel, "endTimeLabel");
     recordingTimeLabel_ = Named(new QLabel, "recordingTimeLabel");
-    okButton_ = Named(new QPushButton(uitext::Text(290)), "okButton");
+    okButton_ = Named(new QPushButton(uitext::Text(TextId::Ok)), "okButton");
     cancelButton_ = Named(new QPushButton(Pick("Cancel", "취소")), "cancelButton");
     okButton_->setDefault(true);
 
@@ -174,8 +174,8 @@ void CSaveVideoDialog::ShowRecordingTime() {
 
 void CSaveVideoDialog::OnBnClickedokbtn() {
     WriteLog(kClassName, "OnBnClickedokbtn", "Save Button Click");
-    const QString folder =
-        prompt_->PickFolder(this, uitext::Text(250), QString::fromStdString(startFolder_.string()));
+    const QString folder = prompt_->PickFolder(this, uitext::Text(TextId::SelectFolder),
+                                               QString::fromStdString(startFolder_.string()));
     if (folder.isEmpty()) {
         return;  // the picker was cancelled: the dialog stays
     }

@@ -43,7 +43,7 @@ QString WithSlash(const QString& folder) {
 
 CSelDialog::CSelDialog(QWidget* parent) : QDialog(parent) {
     setObjectName("openDialog");
-    setWindowTitle(Text(241));
+    setWindowTitle(Text(TextId::Open));
     resize(820, 520);
 
     places_ = new QListWidget(this);
@@ -59,7 +59,7 @@ CSelDialog::CSelDialog(QWidget* parent) : QDialog(parent) {
     up->setAccessibleName(up->toolTip());
     path_ = new QLineEdit(this);
     path_->setObjectName("folderPath");
-    path_->setAccessibleName(Text(251));
+    path_->setAccessibleName(Text(TextId::Path));
 
     files_ = new QFileSystemModel(this);
     files_->setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);
@@ -78,14 +78,14 @@ CSelDialog::CSelDialog(QWidget* parent) : QDialog(parent) {
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
-    auto* nameLabel = new QLabel(Text(289), this);
+    auto* nameLabel = new QLabel(Text(TextId::SelectedItem), this);
     name_ = new QLineEdit(this);
     name_->setObjectName("selectedItem");
     nameLabel->setBuddy(name_);
     name_->setAccessibleName(nameLabel->text());
 
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(Text(290), QDialogButtonBox::AcceptRole);
+    QPushButton* ok = buttons->addButton(Text(TextId::Ok), QDialogButtonBox::AcceptRole);
     ok->setObjectName("okButton");
     ok->setDefault(true);
     QPushButton* cancel = buttons->addButton(Pick("Cancel", "취소"), QDialogButtonBox::RejectRole);

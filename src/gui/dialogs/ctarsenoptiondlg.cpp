@@ -126,7 +126,7 @@ void CTarsenOptionDlg::OnBnClickedVoiceVideoRadio() {
 
 void CTarsenOptionDlg::OnBnClickedFormatBtn() {
     const SetupDrive* drive = SelectedDrive();
-    if (drive == nullptr || !services_.prompt->Confirm(this, Text(293))) {
+    if (drive == nullptr || !services_.prompt->Confirm(this, Text(TextId::ConfirmFormat))) {
         return;
     }
     switch (services_.formatCard(*drive)) {
@@ -148,7 +148,7 @@ void CTarsenOptionDlg::OnBnClickedFormatBtn() {
 }
 
 void CTarsenOptionDlg::OnBnClickedSearchBtn() {
-    const QString folder = services_.prompt->PickFolder(this, Text(250));
+    const QString folder = services_.prompt->PickFolder(this, Text(TextId::SelectFolder));
     if (folder.isEmpty()) {
         return;
     }
@@ -168,7 +168,7 @@ void CTarsenOptionDlg::OnBnClickedDefaultBtn() {
 
 void CTarsenOptionDlg::OnBnClickedSaveBtn() {
     if (SelectedDrive() == nullptr) {
-        services_.prompt->Inform(this, Text(297));
+        services_.prompt->Inform(this, Text(TextId::PleaseSelectDrive));
         return;
     }
     const TarsenOptionControls& c = controls_;

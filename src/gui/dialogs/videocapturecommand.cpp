@@ -37,8 +37,8 @@ VideoCaptureCommand::Outcome VideoCaptureCommand::Run(const CRecordingInfo* reco
     } else if (ExtractTimeRange(recording->path, choice.startSeconds, choice.endSeconds,
                                 choice.OutputPath(), error_)) {
         savedPath_ = choice.OutputPath();
-        const QString question =
-            QString::fromStdString(savedPath_.string() + "\n" + usertexts::Text(256));
+        const QString question = QString::fromStdString(
+            savedPath_.string() + "\n" + usertexts::Text(TextId::VideoSavedOpenFolder));
         if (prompt_->AskYesNo(parent_, question)) {
             prompt_->OpenFolder(QString::fromStdString(choice.folder.string()));
         }

@@ -90,10 +90,10 @@ void CViewPrintPreview::CreateToolbar() {
         [this] { pages_->setViewMode(QPrintPreviewWidget::SinglePageView); });
     add("twoPagesAction", Pick("Two Pages", "두 페이지"),
         [this] { pages_->setViewMode(QPrintPreviewWidget::FacingPagesView); });
-    add("zoomInAction", uitext::Text(270), [this] { pages_->zoomIn(); });
-    add("zoomOutAction", uitext::Text(271), [this] { pages_->zoomOut(); });
+    add("zoomInAction", uitext::Text(TextId::ZoomIn), [this] { pages_->zoomIn(); });
+    add("zoomOutAction", uitext::Text(TextId::ZoomOut), [this] { pages_->zoomOut(); });
     toolbar->addSeparator();
-    add("closeAction", uitext::Text(306), [this] { close(); });
+    add("closeAction", uitext::Text(TextId::Close), [this] { close(); });
 }
 
 void CViewPrintPreview::ShowPageNumber() {

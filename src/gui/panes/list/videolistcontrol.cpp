@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -34,17 +35,17 @@ constexpr const char* kClassName = "VideoListControl";
 struct FilterLook {
     ListFilter filter;
     const char* objectName;
-    std::int32_t textId;  // 0: a text of the pane's own (below)
+    std::optional<TextId> text;  // none: a text of the pane's own (below)
     const char* english;
     const char* korean;
     std::array<int, 3> bitmaps;
 };
 
 constexpr FilterLook kFilters[] = {
-    {ListFilter::All, "allButton", 0, "All", "전체", {145, 128, 130}},
-    {ListFilter::Event, "eventButton", 223, "", "", {139, 140, 142}},
-    {ListFilter::Always, "alwaysButton", 224, "", "", {138, 134, 136}},
-    {ListFilter::Parking, "parkingButton", 0, "Parking", "주차", {146, 147, 149}},
+    {ListFilter::All, "allButton", std::nullopt, "All", "전체", {145, 128, 130}},
+    {ListFilter::Event, "eventButton", TextId::Event, "", "", {139, 140, 142}},
+    {ListFilter::Always, "alwaysButton", TextId::Always, "", "", {138, 134, 136}},
+    {ListFilter::Parking, "parkingButton", std::nullopt, "Parking", "주차", {146, 147, 149}},
 };
 
 // The menu lists them in the order of its commands: All, Always, Event, Parking.
@@ -52,8 +53,8 @@ constexpr ListFilter kMenuOrder[] = {ListFilter::All, ListFilter::Always, ListFi
                                      ListFilter::Parking};
 
 QString FilterText(const FilterLook& look) {
-    return QString::fromStdString(look.textId != 0 ? usertexts::Text(look.textId)
-                                                   : usertexts::Pick(look.english, look.korean));
+    return QString::fromStdString(look.text ? usertexts::Text(*look.text)
+                                            : usertexts::Pick(look.english, look.korean));
 }
 
 std::size_t Slot(ListFilter filter) {

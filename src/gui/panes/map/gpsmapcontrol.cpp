@@ -28,11 +28,6 @@ using uitext::Pick;
 using uitext::Text;
 
 constexpr const char* kClassName = "GPSMapControl";
-constexpr std::int32_t kZoomIn = 270;
-constexpr std::int32_t kZoomOut = 271;
-constexpr std::int32_t kNoGpsData = 272;
-constexpr std::int32_t kInternetNotConnect = 273;
-constexpr std::int32_t kPopupMap = 274;
 constexpr int kLabelPixels = 11;
 constexpr int kLabelRowHeight = 15;
 
@@ -76,7 +71,7 @@ GPSMapControl::GPSMapControl(CViewerContext& context, QWidget* ownerWindow,
     CreateIndicators();
     CreateLabels();
     ShowMap();
-    SetPopupText(kZoomIn);
+    SetPopupText(TextId::ZoomIn);
     CreatePlaceholder();
     ready_ = true;
     LayoutControls();
@@ -90,7 +85,7 @@ GPSMapControl::GPSMapControl(CViewerContext& context, QWidget* ownerWindow, Inac
     setObjectName("mapPlaceholder");
     context_.AddListener(*this);
     CreatePopupButton();
-    SetPopupText(kZoomIn);
+    SetPopupText(TextId::ZoomIn);
     ready_ = true;
     LayoutControls();
 }
@@ -104,7 +99,7 @@ void GPSMapControl::CreatePopupButton() {
     popup_ = new SkinButton(this);
     popup_->setObjectName("popupButton");
     popup_->LoadBitmaps(237, 236, 236);
-    popup_->setToolTip(Text(kPopupMap));
+    popup_->setToolTip(Text(TextId::PopupMap));
     popup_->setFocusPolicy(Qt::NoFocus);
     popup_->setEnabled(false);
     connect(popup_, &QAbstractButton::clicked, this, &GPSMapControl::OnBnClickedPopup);
@@ -117,10 +112,10 @@ void GPSMapControl::CreatePopupButton() {
 void GPSMapControl::CreateIndicators() {
     check_ = new ConnectionCheck(this);
     connect(check_, &ConnectionCheck::finished, this, &GPSMapControl::OnConnectionChecked);
-    noConnection_ = new MapIndicator(kNoConnectionPng, Text(kInternetNotConnect), this);
+    noConnection_ = new MapIndicator(kNoConnectionPng, Text(TextId::InternetNotConnected), this);
     noConnection_->setObjectName("noConnectionIndicator");
     noConnection_->SetStyle(MapIndicator::Style::Badge);
-    noGps_ = new MapIndicator(kNoGpsPng, Text(kNoGpsData), this);
+    noGps_ = new MapIndicator(kNoGpsPng, Text(TextId::NoGpsData), this);
     noGps_->setObjectName("noGpsIndicator");
 }
 
@@ -156,9 +151,9 @@ QString GPSMapControl::DefaultPagePath() {
     return candidates.empty() ? QString() : QString::fromStdString(candidates.front().string());
 }
 
-void GPSMapControl::SetPopupText(std::int32_t textId) {
-    popupText_->setText(Text(textId));
-    popup_->setAccessibleName(Text(textId));
+void GPSMapControl::SetPopupText(TextId text) {
+    popupText_->setText(Text(text));
+    popup_->setAccessibleName(Text(text));
     LayoutControls();
 }
 
@@ -407,7 +402,7 @@ void GPSMapControl::OnBnClickedPopup() {
         setGeometry(QRect(screen, kFloatingSize));
         setMouseTracking(true);
         floating_ = true;
-        SetPopupText(kZoomOut);
+        SetPopupText(TextId::ZoomOut);
         show();
     } else {
         setParent(ownerWindow_, Qt::Widget);
@@ -417,7 +412,7 @@ void GPSMapControl::OnBnClickedPopup() {
         setGeometry(placeholder_->geometry());
         placeholder_->hide();
         floating_ = false;
-        SetPopupText(kZoomIn);
+        SetPopupText(TextId::ZoomIn);
         show();
     }
     WriteLog(kClassName, "OnBnClickedPopup", "Popup end");

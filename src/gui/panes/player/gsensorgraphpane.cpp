@@ -49,7 +49,7 @@ GSensorGraphPane::GSensorGraphPane(PlaybackSession& session, QWidget* parent)
     : QWidget(parent), session_(session), graph_(new CGraphStatic(this)) {
     WriteLog(kClassName, kClassName, "create");
     SetAccessibleRole(this, QAccessible::Pane);
-    setAccessibleName(uitext::Text(265));
+    setAccessibleName(uitext::Text(TextId::ImpulseGSensor));
     setAttribute(Qt::WA_OpaquePaintEvent);
     graph_->setObjectName("gSensorGraph");
     graph_->SetYRange(kYRange);
