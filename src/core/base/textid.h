@@ -4,6 +4,7 @@
 
 // The names of the user texts. Each one is a row of the string table (usertexts.cpp), which
 // holds its English and Korean text; code names a text only through these, never by number.
+// A text used in several places is one name; a new text gets a name and a row here and there.
 enum class TextId : std::int32_t {
     // The design's string table (spec Part 1.10), under its numbers.
     About = 222,
@@ -92,4 +93,49 @@ enum class TextId : std::int32_t {
     Minimize = 305,
     Close = 306,
     ParkingMode = 1306,
+
+    // The viewer's own texts, which the design's table does not have: from 10000 on, a block of
+    // numbers for each part of the viewer.
+
+    // The main window's "&File" menu.
+    MenuFile = 10000,
+    MenuFileOpen = 10001,
+    MenuPrintPreview = 10002,
+    MenuPlayPause = 10003,
+    MenuPrevious = 10004,
+    MenuNext = 10005,
+    MenuDarker = 10006,
+    MenuBrighter = 10007,
+    MenuDefaultBrightness = 10008,
+    MenuFaster = 10009,
+    MenuSlower = 10010,
+    MenuDefaultSpeed = 10011,
+    MenuVolumeUp = 10012,
+    MenuVolumeDown = 10013,
+    MenuMute = 10014,
+
+    // Image capture.
+    ImageFolderNotWritable = 10100,
+    ImageNotArrived = 10101,
+    Yes = 10102,
+    No = 10103,
+    FolderNotOpened = 10104,
+
+    // The printed report, its PDF file and the preview window.
+    ChannelPictureMissing = 10200,
+    PrinterNotStarted = 10201,
+    PageNotPrinted = 10202,
+    PdfNoTemporaryFolder = 10203,
+    PdfNotMade = 10204,
+    PdfNotSaved = 10205,
+    PreviewPages = 10206,
+    PreviewPrint = 10207,
+    PreviewSaveAsPdf = 10208,
+    PreviewPreviousPage = 10209,
+    PreviewNextPage = 10210,
+    PreviewOnePage = 10211,
+    PreviewTwoPages = 10212,
+    SaveAsPdfTitle = 10213,
+    PdfFileFilter = 10214,
+    SavedAsPdf = 10215,
 };

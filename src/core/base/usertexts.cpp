@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <functional>
 #include <iterator>
+#include <string_view>
 
 namespace usertexts {
 namespace {
@@ -107,6 +108,55 @@ constexpr TextEntry kStringTable[] = {
     {TextId::Close, "Close", "닫기"},
     {TextId::ParkingMode, "Parking Mode", "주차 모드"},
 
+    // The viewer's own texts (textid.h), from 10000 on.
+    // The main window's "&File" menu.
+    {TextId::MenuFile, "&File", "파일(&F)"},
+    {TextId::MenuFileOpen, "File Open (ctrl+o)", "파일 열기 (ctrl+o)"},
+    {TextId::MenuPrintPreview, "Print Preview", "인쇄 미리보기"},
+    {TextId::MenuPlayPause, "Play/Pause (space)", "재생/정지 (space)"},
+    {TextId::MenuPrevious, "Pevious (Page Up)", "이전 (Page Up)"},
+    {TextId::MenuNext, "Next (Page Down)", "다음 (Page Down)"},
+    {TextId::MenuDarker, "Not Bright", "어둡게"},
+    {TextId::MenuBrighter, "Bright", "밝게"},
+    {TextId::MenuDefaultBrightness, "Default (b)", "기본값 (b)"},
+    {TextId::MenuFaster, "Fast", "빠르게"},
+    {TextId::MenuSlower, "Slow", "느리게"},
+    {TextId::MenuDefaultSpeed, "Default (s)", "기본값 (s)"},
+    {TextId::MenuVolumeUp, "Volume Up (Up Key)", "소리 크게 (Up Key)"},
+    {TextId::MenuVolumeDown, "Volume Down (Down Key)", "소리 작게 (Down Key)"},
+    {TextId::MenuMute, "Mute (m)", "음소거 (m)"},
+    // Image capture.
+    {TextId::ImageFolderNotWritable,
+     "The image could not be saved. This folder cannot be written:\n%1",
+     "화면을 저장하지 못하였습니다. 이 폴더에 쓸 수 없습니다:\n%1"},
+    {TextId::ImageNotArrived, "The image could not be saved. No picture arrived for:\n%1",
+     "화면을 저장하지 못하였습니다. 다음 파일이 만들어지지 않았습니다:\n%1"},
+    {TextId::Yes, "Yes", "예"},
+    {TextId::No, "No", "아니요"},
+    {TextId::FolderNotOpened, "The folder could not be opened:\n%1",
+     "폴더를 열지 못하였습니다:\n%1"},
+    // The printed report, its PDF file and the preview window.
+    {TextId::ChannelPictureMissing,
+     "The picture of channel %1 could not be taken. The report goes without it.",
+     "채널 %1 화면을 가져오지 못하였습니다. 이 화면 없이 출력합니다."},
+    {TextId::PrinterNotStarted, "The printer could not be started.",
+     "프린터를 시작하지 못하였습니다."},
+    {TextId::PageNotPrinted, "A page could not be printed.", "페이지를 출력하지 못하였습니다."},
+    {TextId::PdfNoTemporaryFolder, "No temporary folder is available for the PDF file.",
+     "PDF 파일을 만들 임시 폴더가 없습니다."},
+    {TextId::PdfNotMade, "The PDF file could not be made.", "PDF 파일을 만들지 못하였습니다."},
+    {TextId::PdfNotSaved, "The PDF file could not be saved:\n%1",
+     "PDF 파일을 저장하지 못하였습니다:\n%1"},
+    {TextId::PreviewPages, "Pages", "페이지"},
+    {TextId::PreviewPrint, "Print…", "인쇄…"},
+    {TextId::PreviewSaveAsPdf, "Save as PDF…", "PDF로 저장…"},
+    {TextId::PreviewPreviousPage, "Previous Page", "이전 페이지"},
+    {TextId::PreviewNextPage, "Next Page", "다음 페이지"},
+    {TextId::PreviewOnePage, "One Page", "한 페이지"},
+    {TextId::PreviewTwoPages, "Two Pages", "두 페이지"},
+    {TextId::SaveAsPdfTitle, "Save as PDF", "PDF로 저장"},
+    {TextId::PdfFileFilter, "PDF files (*.pdf)", "PDF 파일 (*.pdf)"},
+    {TextId::SavedAsPdf, "Saved as %1", "저장되었습니다: %1"},
 };
 
 static_assert(std::ranges::adjacent_find(kStringTable, std::ranges::greater_equal{},

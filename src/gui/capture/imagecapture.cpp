@@ -19,7 +19,7 @@
 
 namespace {
 
-using uitext::Pick;
+using uitext::Text;
 
 QString FromLocal(const std::string& path) {
     return QFile::decodeName(QByteArray::fromStdString(path));
@@ -58,9 +58,7 @@ bool ImageCapture::Run(const std::filesystem::path& folder, std::function<void()
     std::error_code failed;
     std::filesystem::create_directory(folder, failed);
     if (!CanWriteInto(folder)) {
-        Tell(Pick("The image could not be saved. This folder cannot be written:\n%1",
-                  "화면을 저장하지 못하였습니다. 이 폴더에 쓸 수 없습니다:\n%1")
-                 .arg(folder_));
+        Tell(Text(TextId::ImageFolderNotWritable).arg(folder_));
         return true;
     }
 
@@ -102,9 +100,7 @@ void ImageCapture::Conclude(const QString& requested, const std::vector<std::str
         }
         AskToOpenFolder(files.join('\n'));
     } else {
-        Tell(Pick("The image could not be saved. No picture arrived for:\n%1",
-                  "화면을 저장하지 못하였습니다. 다음 파일이 만들어지지 않았습니다:\n%1")
-                 .arg(missing.join('\n')));
+        Tell(Text(TextId::ImageNotArrived).arg(missing.join('\n')));
     }
 }
 
@@ -115,13 +111,12 @@ void ImageCapture::AskToOpenFolder(const QString& requested) {
                                 QMessageBox::Yes | QMessageBox::No, window_);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setObjectName("captureSavedBox");
-    box->button(QMessageBox::Yes)->setText(Pick("Yes", "예"));
-    box->button(QMessageBox::No)->setText(Pick("No", "아니요"));
+    box->button(QMessageBox::Yes)->setText(Text(TextId::Yes));
+    box->button(QMessageBox::No)->setText(Text(TextId::No));
     box->setDefaultButton(QMessageBox::No);
     connect(box, &QMessageBox::finished, this, [this, box] {
         if (box->clickedButton() == box->button(QMessageBox::Yes) && !openFolder_(folder_)) {
-            Tell(Pick("The folder could not be opened:\n%1", "폴더를 열지 못하였습니다:\n%1")
-                     .arg(folder_));
+            Tell(Text(TextId::FolderNotOpened).arg(folder_));
             return;
         }
         Finish();

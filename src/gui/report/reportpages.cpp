@@ -227,15 +227,13 @@ bool ReportPages::Print(QPrinter& printer, const ReportData& report, QString& er
     pages.BeginPrinting(area.size());
     QPainter painter;
     if (!painter.begin(&printer)) {
-        error =
-            uitext::Pick("The printer could not be started.", "프린터를 시작하지 못하였습니다.");
+        error = uitext::Text(TextId::PrinterNotStarted);
         return false;
     }
     for (int page = 1; page <= kPageCount; ++page) {
         if (page > 1 && !printer.newPage()) {
             printer.abort();
-            error = QString::fromStdString(
-                usertexts::Pick("A page could not be printed.", "페이지를 출력하지 못하였습니다."));
+            error = QString::fromStdString(usertexts::Text(TextId::PageNotPrinted));
             return false;
         }
         pages.PrintPage(painter, page, QRectF(QPointF(0, 0), area.size()));
