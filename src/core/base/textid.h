@@ -138,4 +138,34 @@ enum class TextId : std::int32_t {
     SaveAsPdfTitle = 10213,
     PdfFileFilter = 10214,
     SavedAsPdf = 10215,
+
+    // The list pane and its GPS track export.
+    VideoListCaption = 10300,
+    AllFilter = 10301,
+    ParkingFilter = 10302,
+    MenuExportGpsTrack = 10303,
+    ExportGpsTrackTitle = 10304,
+    GpsTrackSaved = 10305,
+    GpsTrackLeftOut = 10306,
+    GpsTrackWithoutGps = 10307,
+    GpsTrackNotSaved = 10308,
+
+    // The map pane.
+    MapCaption = 10400,
+    LatitudeCaption = 10401,
+    LongitudeCaption = 10402,
+
+    // The player pane and the G-sensor graph pane.
+    PlaybackPosition = 10500,
+    FirstChannel = 10501,
+    SecondChannel = 10502,
+    AllChannels = 10503,
+    SpanCaption = 10504,
+    CurrentTime = 10505,
+    TotalTime = 10506,
+    RateCaption = 10507,
+    PlaybackRate = 10508,
+    DateCaption = 10509,
+    VehicleSpeed = 10510,
+    GraphSpeedCaption = 10511,
 };

@@ -24,7 +24,6 @@
 
 namespace {
 
-using uitext::Pick;
 using uitext::Text;
 
 constexpr const char* kClassName = "GPSMapControl";
@@ -52,7 +51,7 @@ QLabel* MakeLabel(const QString& text, const char* name, QWidget* parent) {
 
 GPSMapControl::GPSMapControl(CViewerContext& context, QWidget* ownerWindow,
                              const std::string& tileUrl)
-    : CaptionedPane(Pick("Map", "지도"), ownerWindow),
+    : CaptionedPane(Text(TextId::MapCaption), ownerWindow),
       context_(context),
       active_(true),
       ownerWindow_(ownerWindow),
@@ -78,7 +77,7 @@ GPSMapControl::GPSMapControl(CViewerContext& context, QWidget* ownerWindow,
 }
 
 GPSMapControl::GPSMapControl(CViewerContext& context, QWidget* ownerWindow, Inactive)
-    : CaptionedPane(Pick("Map", "지도"), ownerWindow),
+    : CaptionedPane(Text(TextId::MapCaption), ownerWindow),
       context_(context),
       active_(false),
       ownerWindow_(nullptr) {
@@ -120,9 +119,9 @@ void GPSMapControl::CreateIndicators() {
 }
 
 void GPSMapControl::CreateLabels() {
-    latitudeName_ = MakeLabel(Pick("Latitude :", "위도 :"), "latitudeName", this);
+    latitudeName_ = MakeLabel(Text(TextId::LatitudeCaption), "latitudeName", this);
     latitudeValue_ = MakeLabel("-", "latitudeValue", this);
-    longitudeName_ = MakeLabel(Pick("Longitude :", "경도 :"), "longitudeName", this);
+    longitudeName_ = MakeLabel(Text(TextId::LongitudeCaption), "longitudeName", this);
     longitudeValue_ = MakeLabel("-", "longitudeValue", this);
     latitudeName_->setBuddy(latitudeValue_);
     longitudeName_->setBuddy(longitudeValue_);

@@ -15,7 +15,6 @@
 
 namespace {
 
-using uitext::Pick;
 using uitext::Text;
 
 constexpr int kLabelFontPixels = 12;
@@ -120,7 +119,7 @@ PlayerPaneControls::PlayerPaneControls(QWidget* pane)
       forward(MakeTransport(pane, "forwardButton", TextId::FastForward)),
       next(MakeTransport(pane, "nextButton", TextId::Next)),
       leaveVideoOnly(MakeTransport(pane, "leaveVideoOnlyButton", TextId::FullScreenMinimize)),
-      position(MakeSlider(pane, "positionSlider", Pick("Position", "재생 위치"), 0,
+      position(MakeSlider(pane, "positionSlider", Text(TextId::PlaybackPosition), 0,
                           positionsteps::kPositionMaximum, 0)),
       speed(MakeSlider(pane, "speedSlider", Text(TextId::PlaybackSpeed),
                        playermappings::kSpeedMinimum, playermappings::kSpeedMaximum,
@@ -135,17 +134,16 @@ PlayerPaneControls::PlayerPaneControls(QWidget* pane)
                                          Text(TextId::DefaultBrightness),
                                          kBrightnessDefaultBitmaps)),
       mute(MakeBitmapButton(pane, "muteButton", Text(TextId::MuteRestore), kSoundOnBitmaps)),
-      firstChannel(Make<SkinButton>(pane, "firstChannelButton", Pick("CH1", "전방"))),
-      secondChannel(Make<SkinButton>(pane, "secondChannelButton", Pick("CH2", "후방"))),
-      allChannels(Make<SkinButton>(pane, "allChannelsButton", Pick("ALL", "모두"))),
-      spanCaption(MakeLabel(pane, "spanCaption", Pick("Span:", "영상 시간:"))),
-      currentTime(
-          MakeLabel(pane, "currentTimeLabel", "00:00:00", Pick("Current time", "현재 시간"))),
+      firstChannel(Make<SkinButton>(pane, "firstChannelButton", Text(TextId::FirstChannel))),
+      secondChannel(Make<SkinButton>(pane, "secondChannelButton", Text(TextId::SecondChannel))),
+      allChannels(Make<SkinButton>(pane, "allChannelsButton", Text(TextId::AllChannels))),
+      spanCaption(MakeLabel(pane, "spanCaption", Text(TextId::SpanCaption))),
+      currentTime(MakeLabel(pane, "currentTimeLabel", "00:00:00", Text(TextId::CurrentTime))),
       slash(MakeLabel(pane, "slashLabel", "/")),
-      totalTime(MakeLabel(pane, "totalTimeLabel", "00:00:00", Pick("Total time", "전체 시간"))),
-      rateCaption(MakeLabel(pane, "rateCaption", Pick("Play Speed: ", "재생 속도:"))),
-      rate(MakeLabel(pane, "rateLabel", "1.00 x", Pick("Playback rate", "재생 배속"))),
-      dateCaption(MakeLabel(pane, "dateCaption", Pick("Date Time: ", "촬영 일시:"))),
+      totalTime(MakeLabel(pane, "totalTimeLabel", "00:00:00", Text(TextId::TotalTime))),
+      rateCaption(MakeLabel(pane, "rateCaption", Text(TextId::RateCaption))),
+      rate(MakeLabel(pane, "rateLabel", "1.00 x", Text(TextId::PlaybackRate))),
+      dateCaption(MakeLabel(pane, "dateCaption", Text(TextId::DateCaption))),
       date(MakeLabel(pane, "dateLabel", "0000-00-00")),
       wallClock(MakeLabel(pane, "wallClockLabel", "00:00:00")),
       speedDisplay(Make<CPicture>(pane, "speedDisplay", {})) {
@@ -166,7 +164,7 @@ PlayerPaneControls::PlayerPaneControls(QWidget* pane)
     leaveVideoOnly->SetIcons(kLeaveVideoOnlyIcons[0], kLeaveVideoOnlyIcons[1],
                              kLeaveVideoOnlyIcons[2]);
     leaveVideoOnly->hide();
-    speedDisplay->setAccessibleName(Pick("Vehicle speed", "차량 속도"));
+    speedDisplay->setAccessibleName(Text(TextId::VehicleSpeed));
     for (QLabel* hidden : {dateCaption, date, wallClock}) {
         hidden->hide();
     }
