@@ -49,7 +49,7 @@ CAbout::CAbout(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWind
 
     okButton_ = new SkinButton(this);
     okButton_->setObjectName("okButton");
-    okButton_->setText(uitext::Pick("OK", "확인"));
+    okButton_->setText(uitext::Text(TextId::Ok));
     okButton_->setFont(BoxFont(font()));
     okButton_->setGeometry(190, 120, 60, 25);
     okButton_->LoadBitmaps(kOkNormal, kOkSelected, kOkNormal, kOkNormal);

@@ -11,7 +11,6 @@
 
 namespace {
 
-using uitext::Pick;
 using uitext::Text;
 
 std::string ToStd(const QString& text) {
@@ -133,16 +132,10 @@ void CTarsenOptionDlg::OnBnClickedFormatBtn() {
         case FormatLaunch::Started:
             break;
         case FormatLaunch::NoTool:
-            services_.prompt->Inform(
-                this, Pick("No disk utility for formatting is installed. Install GNOME Disks "
-                           "(gnome-disks) to format the card from here.",
-                           "포맷에 사용할 디스크 유틸리티가 설치되어 있지 않습니다. "
-                           "GNOME 디스크(gnome-disks)를 설치하십시오."));
+            services_.prompt->Inform(this, Text(TextId::NoDiskUtility));
             break;
         case FormatLaunch::Failed:
-            services_.prompt->Inform(
-                this, Pick("The disk utility could not be opened for this drive.",
-                           "이 드라이브에 대해 디스크 유틸리티를 실행하지 못하였습니다."));
+            services_.prompt->Inform(this, Text(TextId::DiskUtilityNotOpened));
             break;
     }
 }
