@@ -4,9 +4,9 @@
 
 #include <span>
 #include <string>
-#include <string_view>
 
-// The viewer's user texts: the string table by TextId, in English and Korean.
+// The viewer's user texts: the string table in English and Korean, every text under its TextId
+// (textid.h). Nothing else holds a text for the user in both languages.
 namespace usertexts {
 
 enum class Language { English, Korean };
@@ -33,10 +33,5 @@ struct TextEntry {
 
 // Every row of the string table, by number.
 std::span<const TextEntry> TextTable();
-
-// A fixed pair of texts that is not in the string table (dialog control texts).
-inline std::string Pick(std::string_view english, std::string_view korean) {
-    return std::string(CurrentLanguage() == Language::Korean ? korean : english);
-}
 
 }  // namespace usertexts
