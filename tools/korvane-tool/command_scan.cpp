@@ -28,8 +28,8 @@ int RunScanCommand(const std::vector<std::string>& arguments) {
         (recordingscan::IsDroppedFolder(path) ? folders : files).push_back(path);
     }
     MP4FileLoader loader;
-    loader.SetMessageHandler([](std::int32_t textId) {
-        std::fprintf(stderr, "korvane-tool scan: %s\n", usertexts::Text(textId).c_str());
+    loader.SetMessageHandler([](TextId text) {
+        std::fprintf(stderr, "korvane-tool scan: %s\n", usertexts::Text(text).c_str());
     });
     const RecordingList recordings = loader.LoadFiles(folders, files);
 

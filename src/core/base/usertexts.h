@@ -1,10 +1,12 @@
 #pragma once
 
-#include <cstdint>
-#include <string>
-#include <string_view>
+#include "core/base/textid.h"
 
-// The viewer's user texts: the string table by number, in English and Korean.
+#include <span>
+#include <string>
+
+// The viewer's user texts: the string table in English and Korean, every text under its TextId
+// (textid.h). Nothing else holds a text for the user in both languages.
 namespace usertexts {
 
 enum class Language { English, Korean };
@@ -17,14 +19,19 @@ void SetLanguage(Language language);
 // Korean for a locale starting with "ko", English otherwise.
 Language LanguageFromEnvironment();
 
-// The text of `id` in the current language (UTF-8). A number without an English entry falls
-// back to its Korean text; an unknown number yields an empty string.
-std::string Text(std::int32_t id);
-std::string Text(std::int32_t id, Language language);
+// The text of `id` in the current language (UTF-8). A text without an English entry falls back
+// to its Korean text.
+std::string Text(TextId id);
+std::string Text(TextId id, Language language);
 
-// A fixed pair of texts that is not in the string table (dialog control texts).
-inline std::string Pick(std::string_view english, std::string_view korean) {
-    return std::string(CurrentLanguage() == Language::Korean ? korean : english);
-}
+// One row of the string table.
+struct TextEntry {
+    TextId id;
+    const char* english;  // empty: the text exists only in Korean
+    const char* korean;
+};
+
+// Every row of the string table, by number.
+std::span<const TextEntry> TextTable();
 
 }  // namespace usertexts

@@ -19,9 +19,9 @@ std::string Format(const char* format, Values... values) {
 
 InformationLines MakeInformationLines(const Moment& moment) {
     InformationLines lines;
-    lines.gSensor = usertexts::Text(265);
-    lines.latitude = usertexts::Text(267);
-    lines.longitude = usertexts::Text(268);
+    lines.gSensor = usertexts::Text(TextId::ImpulseGSensor);
+    lines.latitude = usertexts::Text(TextId::Latitude);
+    lines.longitude = usertexts::Text(TextId::Longitude);
     if (const auto& sample = moment.gSensor) {
         lines.gSensor += Format(" : X= %.8f, Y= %.8f, Z= %.8f", sample->x, sample->y, sample->z);
     } else {

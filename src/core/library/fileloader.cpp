@@ -5,13 +5,6 @@
 #include <iterator>
 #include <utility>
 
-namespace {
-
-constexpr std::int32_t kNotMp4TypeFile = 287;
-constexpr std::int32_t kVideoFileNotFound = 300;
-
-}  // namespace
-
 RecordingList CFileLoader::LoadFiles(const std::vector<std::string>& folders,
                                      const std::vector<std::string>& files) {
     recordings.clear();
@@ -37,10 +30,10 @@ RecordingList CFileLoader::LoadFiles(const std::vector<std::string>& folders,
         }
     }
     if (unsupportedSeen) {
-        ShowMessage(kNotMp4TypeFile);
+        ShowMessage(TextId::NotMp4File);
     }
     if (recordings.empty()) {
-        ShowMessage(kVideoFileNotFound);
+        ShowMessage(TextId::VideoFileNotFound);
     }
     recordingscan::SortAndNumber(recordings);
     // The descriptors now belong to the caller.

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/base/textid.h"
 #include "core/model/recordinginfo.h"
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,9 +15,10 @@ using RecordingList = std::vector<std::unique_ptr<CRecordingInfo>>;
 // how their metadata is read (MP4FileLoader); the folder walk and the naming rules are shared.
 class CFileLoader {
 public:
-    // Receives the string-table number of a message for the user (287 "Not mp4 type file.",
-    // 300 "Video File Not Found."): a message box in the viewer, standard error in the tool.
-    using MessageHandler = std::function<void(std::int32_t textId)>;
+    // Receives a message for the user from the string table (NotMp4File "Not mp4 type file.",
+    // VideoFileNotFound "Video File Not Found."): a message box in the viewer, standard error in
+    // the tool.
+    using MessageHandler = std::function<void(TextId text)>;
     // Receives the number of recordings found so far, after each one, on the loading thread;
     // returning false ends the load early with what was found so far.
     using ProgressHandler = std::function<bool(std::size_t recordingsFound)>;
@@ -43,9 +44,9 @@ protected:
     // LoadFiles skips the others without a message.
     virtual bool IsReadableRecording(const std::string& path) = 0;
 
-    void ShowMessage(std::int32_t textId) const {
+    void ShowMessage(TextId text) const {
         if (messageHandler_) {
-            messageHandler_(textId);
+            messageHandler_(text);
         }
     }
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 bool GpsSample::IsGpsFix(double latitude, double longitude) {
     const bool inRange = std::fabs(latitude) <= 90.0 && std::fabs(longitude) <= 180.0;
@@ -31,21 +32,21 @@ DateTime AddSeconds(const DateTime& time, std::int64_t seconds) {
 
 namespace {
 
-// The string table numbers of the type texts; ParkingMotion has a Korean text only.
-std::int32_t TypeTextId(RecordingType type) {
+// The type texts of the string table; ParkingMotion has a Korean text only.
+std::optional<TextId> TypeTextId(RecordingType type) {
     switch (type) {
         case RecordingType::Event:
-            return 223;
+            return TextId::Event;
         case RecordingType::Always:
-            return 224;
+            return TextId::Always;
         case RecordingType::Parking:
-            return 288;
+            return TextId::Parking;
         case RecordingType::ParkingMotion:
-            return 301;
+            return TextId::ParkingMotion;
         case RecordingType::Unknown:
             break;
     }
-    return 0;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -68,8 +69,8 @@ std::string CRecordingInfo::GetTypeText() const {
     if (type == RecordingType::Unknown) {
         return "Unknown";
     }
-    const std::int32_t id = TypeTextId(type);
-    return id != 0 ? usertexts::Text(id) : std::string();
+    const std::optional<TextId> id = TypeTextId(type);
+    return id ? usertexts::Text(*id) : std::string();
 }
 
 std::string CRecordingInfo::GetEnglishTypeText() const {
@@ -79,7 +80,7 @@ std::string CRecordingInfo::GetEnglishTypeText() const {
         case RecordingType::Unknown:
             return "Unknown";
         default:
-            return usertexts::Text(TypeTextId(type), usertexts::Language::English);
+            return usertexts::Text(*TypeTextId(type), usertexts::Language::English);
     }
 }
 

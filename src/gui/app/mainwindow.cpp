@@ -107,42 +107,47 @@ void MainWindow::CreatePanes() {
     listPane_->setObjectName("listPane");
 }
 
-// The toolbar: tooltip text number and icon triples (normal, hot, pressed), with the disabled
+// The toolbar: tooltip text and icon triples (normal, hot, pressed), with the disabled
 // triple for the commands that need a recording.
 struct MainWindow::ToolbarEntry {
     ToolbarButton button;
     ViewerCommand command;
     const char* objectName;
-    std::int32_t tooltipId;
+    TextId tooltip;
     std::array<int, 3> icons;
     std::array<int, 3> disabledIcons;
 };
 
 const MainWindow::ToolbarEntry MainWindow::kToolbar[] = {
-    {Open, ViewerCommand::Open, "openButton", 241, {194, 195, 196}, {}},
+    {Open, ViewerCommand::Open, "openButton", TextId::Open, {194, 195, 196}, {}},
     {ImageCapture,
      ViewerCommand::ImageCapture,
      "imageCaptureButton",
-     237,
+     TextId::ImageCapture,
      {208, 209, 211},
      {210, 210, 210}},
     {VideoCapture,
      ViewerCommand::VideoCapture,
      "videoCaptureButton",
-     238,
+     TextId::VideoCapture,
      {204, 205, 207},
      {206, 206, 206}},
-    {Print, ViewerCommand::Print, "printButton", 240, {200, 201, 203}, {202, 202, 202}},
-    {Settings, ViewerCommand::Settings, "settingsButton", 239, {197, 198, 199}, {}},
-    {Maximize, ViewerCommand::VideoMaximize, "maximizeButton", 242, {191, 192, 193}, {}},
-    {About, ViewerCommand::About, "aboutButton", 222, {188, 189, 190}, {}},
+    {Print, ViewerCommand::Print, "printButton", TextId::Print, {200, 201, 203}, {202, 202, 202}},
+    {Settings, ViewerCommand::Settings, "settingsButton", TextId::Settings, {197, 198, 199}, {}},
+    {Maximize,
+     ViewerCommand::VideoMaximize,
+     "maximizeButton",
+     TextId::FullScreenMinimize,
+     {191, 192, 193},
+     {}},
+    {About, ViewerCommand::About, "aboutButton", TextId::About, {188, 189, 190}, {}},
 };
 
 void MainWindow::CreateToolbar() {
     for (const ToolbarEntry& entry : kToolbar) {
         auto* button = new SkinButton(this);
         button->setObjectName(entry.objectName);
-        button->setToolTip(Text(entry.tooltipId));
+        button->setToolTip(Text(entry.tooltip));
         button->setAccessibleName(button->toolTip());
         button->SetIcons(entry.icons[0], entry.icons[1], entry.icons[2]);
         button->setFixedSize(32, 32);
@@ -268,7 +273,7 @@ void MainWindow::update(const bus::Notification& notification) {
                        // Shown without holding up the deliveries that follow.
                        guithread::Post(this, [this] {
                            EnableRecordingCommands(false);
-                           ShowMessage(Text(292));
+                           ShowMessage(Text(TextId::CouldNotFindFile));
                        });
                    },
                    [](const auto&) {},

@@ -288,8 +288,8 @@ bool MainWindow::LoadSelection(const std::vector<std::string>& files,
             QMetaObject::invokeMethod(
                 this, [this] { load_.reset(); }, Qt::QueuedConnection);
             QStringList texts;
-            for (const std::int32_t id : result.messages) {
-                texts << Text(id);
+            for (const TextId message : result.messages) {
+                texts << Text(message);
             }
             ShowMessages(texts);
             const bool loaded = !result.recordings.empty();

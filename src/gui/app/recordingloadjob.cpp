@@ -27,7 +27,7 @@ RecordingLoadJob::RecordingLoadJob(QWidget* owner, std::vector<std::string> fold
             Result result;
             const std::unique_ptr<CFileLoader> loader = makeLoader();
             loader->SetMessageHandler(
-                [&result](std::int32_t id) { result.messages.push_back(id); });
+                [&result](TextId message) { result.messages.push_back(message); });
             loader->SetProgressHandler([&control](std::size_t count) {
                 control.SetProgress(count);
                 return !control.Cancelled();

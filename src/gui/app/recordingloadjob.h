@@ -27,7 +27,7 @@ class RecordingLoadJob : public QObject {
 public:
     struct Result {
         RecordingList recordings;
-        std::vector<std::int32_t> messages;  // string-table numbers the loader reported
+        std::vector<TextId> messages;  // the texts the loader reported
     };
     using Done = std::function<void(Result result)>;
 

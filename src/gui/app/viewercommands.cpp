@@ -6,7 +6,7 @@
 
 namespace {
 
-using uitext::Pick;
+using uitext::Text;
 
 struct KeyBinding {
     int key;
@@ -38,23 +38,22 @@ const KeyBinding kKeys[] = {
 };
 
 struct MenuEntry {
-    const char* english;
-    const char* korean;
+    TextId text;
     ViewerCommand command;
 };
 
 void AddEntries(QMenu* menu, std::initializer_list<MenuEntry> entries,
                 const std::function<void(ViewerCommand)>& run) {
     for (const MenuEntry& entry : entries) {
-        QAction* action = menu->addAction(Pick(entry.english, entry.korean));
+        QAction* action = menu->addAction(Text(entry.text));
         action->setData(static_cast<int>(entry.command));
         QObject::connect(action, &QAction::triggered, menu,
                          [run, command = entry.command] { run(command); });
     }
 }
 
-QMenu* AddSubmenu(QMenu* menu, std::int32_t titleId) {
-    return menu->addMenu(uitext::Text(titleId));
+QMenu* AddSubmenu(QMenu* menu, TextId title) {
+    return menu->addMenu(uitext::Text(title));
 }
 
 }  // namespace
@@ -70,33 +69,33 @@ std::optional<ViewerCommand> CommandForKey(int key, Qt::KeyboardModifiers modifi
 
 QMenu* BuildFileMenu(QWidget* parent, std::function<void(ViewerCommand)> run,
                      std::function<bool(ViewerCommand)> available) {
-    auto* menu = new QMenu(Pick("&File", "파일(&F)"), parent);
+    auto* menu = new QMenu(Text(TextId::MenuFile), parent);
     menu->setObjectName("fileMenu");
     AddEntries(menu,
-               {{"File Open (ctrl+o)", "파일 열기 (ctrl+o)", ViewerCommand::Open},
-                {"Print Preview", "인쇄 미리보기", ViewerCommand::PrintPreview}},
+               {{TextId::MenuFileOpen, ViewerCommand::Open},
+                {TextId::MenuPrintPreview, ViewerCommand::PrintPreview}},
                run);
     menu->addSeparator();
     AddEntries(menu,
-               {{"Play/Pause (space)", "재생/정지 (space)", ViewerCommand::PlayPause},
-                {"Pevious (Page Up)", "이전 (Page Up)", ViewerCommand::Previous},
-                {"Next (Page Down)", "다음 (Page Down)", ViewerCommand::Next}},
+               {{TextId::MenuPlayPause, ViewerCommand::PlayPause},
+                {TextId::MenuPrevious, ViewerCommand::Previous},
+                {TextId::MenuNext, ViewerCommand::Next}},
                run);
     menu->addSeparator();
-    AddEntries(AddSubmenu(menu, 285),
-               {{"Not Bright", "어둡게", ViewerCommand::Darker},
-                {"Bright", "밝게", ViewerCommand::Brighter},
-                {"Default (b)", "기본값 (b)", ViewerCommand::DefaultBrightness}},
+    AddEntries(AddSubmenu(menu, TextId::Brightness),
+               {{TextId::MenuDarker, ViewerCommand::Darker},
+                {TextId::MenuBrighter, ViewerCommand::Brighter},
+                {TextId::MenuDefaultBrightness, ViewerCommand::DefaultBrightness}},
                run);
-    AddEntries(AddSubmenu(menu, 266),
-               {{"Fast", "빠르게", ViewerCommand::Faster},
-                {"Slow", "느리게", ViewerCommand::Slower},
-                {"Default (s)", "기본값 (s)", ViewerCommand::DefaultSpeed}},
+    AddEntries(AddSubmenu(menu, TextId::Speed),
+               {{TextId::MenuFaster, ViewerCommand::Faster},
+                {TextId::MenuSlower, ViewerCommand::Slower},
+                {TextId::MenuDefaultSpeed, ViewerCommand::DefaultSpeed}},
                run);
-    AddEntries(AddSubmenu(menu, 286),
-               {{"Volume Up (Up Key)", "소리 크게 (Up Key)", ViewerCommand::VolumeUp},
-                {"Volume Down (Down Key)", "소리 작게 (Down Key)", ViewerCommand::VolumeDown},
-                {"Mute (m)", "음소거 (m)", ViewerCommand::Mute}},
+    AddEntries(AddSubmenu(menu, TextId::Volume),
+               {{TextId::MenuVolumeUp, ViewerCommand::VolumeUp},
+                {TextId::MenuVolumeDown, ViewerCommand::VolumeDown},
+                {TextId::MenuMute, ViewerCommand::Mute}},
                run);
     // Entries follow what the window can do at the moment the menu opens.
     QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, available] {

@@ -18,7 +18,7 @@
 
 namespace {
 
-using uitext::Pick;
+using uitext::Text;
 
 QString FromLocal(const std::string& path) {
     return QFile::decodeName(QByteArray::fromStdString(path));
@@ -28,23 +28,13 @@ QString FromLocal(const std::string& path) {
 QString FolderProblem(ErrorCode cause, const QString& folder) {
     switch (cause) {
         case ErrorCode::NotFound:
-            return Pick(
-                       "The image could not be saved. This folder does not exist and cannot be "
-                       "created:\n%1",
-                       "화면을 저장하지 못하였습니다. 이 폴더가 없고 만들 수도 없습니다:\n%1")
-                .arg(folder);
+            return Text(TextId::ImageFolderMissing).arg(folder);
         case ErrorCode::NotRegularFile:
-            return Pick("The image could not be saved. A file is in the place of this folder:\n%1",
-                        "화면을 저장하지 못하였습니다. 이 폴더 자리에 파일이 있습니다:\n%1")
-                .arg(folder);
+            return Text(TextId::ImageFolderIsAFile).arg(folder);
         case ErrorCode::NoSpace:
-            return Pick("The image could not be saved. The disk of this folder is full:\n%1",
-                        "화면을 저장하지 못하였습니다. 이 폴더의 디스크가 가득 찼습니다:\n%1")
-                .arg(folder);
+            return Text(TextId::ImageFolderDiskFull).arg(folder);
         default:
-            return Pick("The image could not be saved. This folder is read-only:\n%1",
-                        "화면을 저장하지 못하였습니다. 이 폴더는 읽기 전용입니다:\n%1")
-                .arg(folder);
+            return Text(TextId::ImageFolderReadOnly).arg(folder);
     }
 }
 
@@ -115,26 +105,23 @@ void ImageCapture::Conclude(const QString& requested, const std::vector<std::str
         }
         AskToOpenFolder(files.join('\n'));
     } else {
-        Tell(Pick("The image could not be saved. No picture arrived for:\n%1",
-                  "화면을 저장하지 못하였습니다. 다음 파일이 만들어지지 않았습니다:\n%1")
-                 .arg(missing.join('\n')));
+        Tell(Text(TextId::ImageNotArrived).arg(missing.join('\n')));
     }
 }
 
 void ImageCapture::AskToOpenFolder(const QString& requested) {
     // The path, then the question on a line of its own.
     auto* box = new QMessageBox(QMessageBox::Question, window_->windowTitle(),
-                                requested + '\n' + uitext::Text(255),
+                                requested + '\n' + uitext::Text(TextId::ImageSavedOpenFolder),
                                 QMessageBox::Yes | QMessageBox::No, window_);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setObjectName("captureSavedBox");
-    box->button(QMessageBox::Yes)->setText(Pick("Yes", "예"));
-    box->button(QMessageBox::No)->setText(Pick("No", "아니요"));
+    box->button(QMessageBox::Yes)->setText(Text(TextId::Yes));
+    box->button(QMessageBox::No)->setText(Text(TextId::No));
     box->setDefaultButton(QMessageBox::No);
     connect(box, &QMessageBox::finished, this, [this, box] {
         if (box->clickedButton() == box->button(QMessageBox::Yes) && !openFolder_(folder_)) {
-            Tell(Pick("The folder could not be opened:\n%1", "폴더를 열지 못하였습니다:\n%1")
-                     .arg(folder_));
+            Tell(Text(TextId::FolderNotOpened).arg(folder_));
             return;
         }
         Finish();
@@ -147,7 +134,7 @@ void ImageCapture::Tell(const QString& text) {
                                 window_);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setObjectName("captureFailedBox");
-    box->button(QMessageBox::Ok)->setText(uitext::Text(290));
+    box->button(QMessageBox::Ok)->setText(uitext::Text(TextId::Ok));
     connect(box, &QMessageBox::finished, this, &ImageCapture::Finish);
     box->open();
 }

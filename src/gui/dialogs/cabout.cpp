@@ -39,7 +39,7 @@ QLabel* AddLabel(QWidget* parent, const QString& text, const QRect& place) {
 
 CAbout::CAbout(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setObjectName("aboutBox");
-    setWindowTitle(uitext::Text(222));
+    setWindowTitle(uitext::Text(TextId::About));
     setFixedSize(kSize);
     strip_ = ResourceManager::Instance().LoadBitmap(kStripBitmap);
 
@@ -49,7 +49,7 @@ CAbout::CAbout(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWind
 
     okButton_ = new SkinButton(this);
     okButton_->setObjectName("okButton");
-    okButton_->setText(uitext::Pick("OK", "확인"));
+    okButton_->setText(uitext::Text(TextId::Ok));
     okButton_->setFont(BoxFont(font()));
     okButton_->setGeometry(190, 120, 60, 25);
     okButton_->LoadBitmaps(kOkNormal, kOkSelected, kOkNormal, kOkNormal);

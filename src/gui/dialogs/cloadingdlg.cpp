@@ -7,20 +7,18 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-using uitext::Pick;
+using uitext::Text;
 
 CLoadingDlg::CLoadingDlg(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName("loadingNotice");
-    setWindowTitle(Pick("Loading...", "불러오는 중..."));
+    setWindowTitle(Text(TextId::LoadingTitle));
     setModal(false);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 18, 24, 18);
     layout->setSpacing(8);
-    for (const QString& line : {Pick("Opening the files.", "파일을 열고 있습니다."),
-                                Pick("Please wait a moment.", "잠시만 기다려 주시길 바랍니다."),
-                                Pick("※ Depending on the SD card's size this may take longer.",
-                                     "※ SD 카드 용량에 따라 시간이 지연될 수 있습니다.")}) {
+    for (const QString& line : {Text(TextId::OpeningFiles), Text(TextId::PleaseWait),
+                                Text(TextId::LoadingMayTakeLonger)}) {
         layout->addWidget(new QLabel(line, this));
     }
     progress_ = new QLabel(this);
@@ -40,7 +38,7 @@ void CLoadingDlg::ShowCentred() {
 }
 
 void CLoadingDlg::SetRecordingsRead(std::size_t count) {
-    progress_->setText(Pick("Recordings read: %1", "읽은 영상: %1").arg(count));
+    progress_->setText(Text(TextId::RecordingsRead).arg(count));
 }
 
 void CLoadingDlg::closeEvent(QCloseEvent* event) {

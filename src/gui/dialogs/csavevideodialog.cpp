@@ -18,7 +18,7 @@
 
 namespace {
 
-using uitext::Pick;
+using uitext::Text;
 
 QString TimeText(std::int64_t seconds) {
     return QString::fromStdString(FormatSeconds(seconds));
@@ -57,7 +57,7 @@ CSaveVideoDialog::CSaveVideoDialog(const CRecordingInfo& recording,
       startFolder_(std::move(startFolder)),
       prompt_(std::move(prompt)) {
     setModal(true);
-    setWindowTitle(Pick("Recording Video", "영상 저장"));
+    setWindowTitle(Text(TextId::SaveRangeTitle));
     BuildControls();
     choice_.startSeconds = 0;
     choice_.endSeconds = std::max(recording_.durationSeconds, 0);
@@ -74,13 +74,13 @@ void CSaveVideoDialog::BuildControls() {
     const int duration = std::max(recording_.durationSeconds, 0);
     startPreview_ = Named(new MplayerPreview, "startPreview");
     endPreview_ = Named(new MplayerPreview, "endPreview");
-    startSlider_ = TimeSlider(duration, 0, Pick("Start Time", "시작 시간"), "startSlider");
-    endSlider_ = TimeSlider(duration, duration, Pick("End Time", "종료 시간"), "endSlider");
+    startSlider_ = TimeSlider(duration, 0, Text(TextId::StartTime), "startSlider");
+    endSlider_ = TimeSlider(duration, duration, Text(TextId::EndTime), "endSlider");
     startTimeLabel_ = Named(new QLabel, "startTimeLabel");
     endTimeLabel_ = Named(new QLabel, "endTimeLabel");
     recordingTimeLabel_ = Named(new QLabel, "recordingTimeLabel");
-    okButton_ = Named(new QPushButton(uitext::Text(290)), "okButton");
-    cancelButton_ = Named(new QPushButton(Pick("Cancel", "취소")), "cancelButton");
+    okButton_ = Named(new QPushButton(uitext::Text(TextId::Ok)), "okButton");
+    cancelButton_ = Named(new QPushButton(Text(TextId::Cancel)), "cancelButton");
     okButton_->setDefault(true);
 
     auto* grid = new QGridLayout;
@@ -89,19 +89,18 @@ void CSaveVideoDialog::BuildControls() {
     grid->addWidget(endPreview_, 0, 1);
     grid->addWidget(startSlider_, 1, 0);
     grid->addWidget(endSlider_, 1, 1);
-    grid->addLayout(TimeRow(Pick("Start Time", "시작 시간"), startTimeLabel_, startSlider_), 2, 0);
-    grid->addLayout(TimeRow(Pick("End Time", "종료 시간"), endTimeLabel_, endSlider_), 2, 1);
+    grid->addLayout(TimeRow(Text(TextId::StartTime), startTimeLabel_, startSlider_), 2, 0);
+    grid->addLayout(TimeRow(Text(TextId::EndTime), endTimeLabel_, endSlider_), 2, 1);
 
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(new QLabel(Pick("Meta data is not stored when saving the video.",
-                                       "영상 저장 시 메타 데이터는 저장되지 않습니다.")));
+    buttons->addWidget(new QLabel(Text(TextId::MetadataNotSaved)));
     buttons->addStretch();
     buttons->addWidget(okButton_);
     buttons->addWidget(cancelButton_);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addLayout(TimeRow(Pick("Recording Time", "녹화 시간"), recordingTimeLabel_, nullptr));
+    layout->addLayout(TimeRow(Text(TextId::RecordingTime), recordingTimeLabel_, nullptr));
     layout->addSpacing(6);
     layout->addLayout(buttons);
 
@@ -168,8 +167,8 @@ void CSaveVideoDialog::ShowRecordingTime() {
 
 void CSaveVideoDialog::OnBnClickedokbtn() {
     WriteLog(logline::kSaveDialogSaveClick);
-    const QString folder =
-        prompt_->PickFolder(this, uitext::Text(250), QString::fromStdString(startFolder_.string()));
+    const QString folder = prompt_->PickFolder(this, uitext::Text(TextId::SelectFolder),
+                                               QString::fromStdString(startFolder_.string()));
     if (folder.isEmpty()) {
         return;  // the picker was cancelled: the dialog stays
     }

@@ -24,7 +24,6 @@
 
 namespace {
 
-using uitext::Pick;
 using uitext::Text;
 
 constexpr int kPathRole = Qt::UserRole + 1;
@@ -43,23 +42,23 @@ QString WithSlash(const QString& folder) {
 
 CSelDialog::CSelDialog(QWidget* parent) : QDialog(parent) {
     setObjectName("openDialog");
-    setWindowTitle(Text(241));
+    setWindowTitle(Text(TextId::Open));
     resize(820, 520);
 
     places_ = new QListWidget(this);
     places_->setObjectName("places");
-    places_->setAccessibleName(Pick("Places", "위치"));
+    places_->setAccessibleName(Text(TextId::Places));
     places_->setFixedWidth(200);
     BuildPlaces();
 
     auto* up = new QToolButton(this);
     up->setObjectName("upButton");
     up->setIcon(style()->standardIcon(QStyle::SP_FileDialogToParent));
-    up->setToolTip(Pick("Up", "상위 폴더"));
+    up->setToolTip(Text(TextId::ParentFolder));
     up->setAccessibleName(up->toolTip());
     path_ = new QLineEdit(this);
     path_->setObjectName("folderPath");
-    path_->setAccessibleName(Text(251));
+    path_->setAccessibleName(Text(TextId::Path));
 
     files_ = new QFileSystemModel(this);
     files_->setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);
@@ -69,7 +68,7 @@ CSelDialog::CSelDialog(QWidget* parent) : QDialog(parent) {
 
     view_ = new QTreeView(this);
     view_->setObjectName("folderView");
-    view_->setAccessibleName(Pick("Folder contents", "폴더 내용"));
+    view_->setAccessibleName(Text(TextId::FolderContents));
     view_->setRootIsDecorated(false);
     view_->setItemsExpandable(false);
     view_->setSortingEnabled(true);
@@ -78,17 +77,17 @@ CSelDialog::CSelDialog(QWidget* parent) : QDialog(parent) {
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
-    auto* nameLabel = new QLabel(Text(289), this);
+    auto* nameLabel = new QLabel(Text(TextId::SelectedItem), this);
     name_ = new QLineEdit(this);
     name_->setObjectName("selectedItem");
     nameLabel->setBuddy(name_);
     name_->setAccessibleName(nameLabel->text());
 
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(Text(290), QDialogButtonBox::AcceptRole);
+    QPushButton* ok = buttons->addButton(Text(TextId::Ok), QDialogButtonBox::AcceptRole);
     ok->setObjectName("okButton");
     ok->setDefault(true);
-    QPushButton* cancel = buttons->addButton(Pick("Cancel", "취소"), QDialogButtonBox::RejectRole);
+    QPushButton* cancel = buttons->addButton(Text(TextId::Cancel), QDialogButtonBox::RejectRole);
     cancel->setObjectName("cancelButton");
     // OK is decided here, not by the button box: with nothing selected the dialog stays open.
     connect(ok, &QPushButton::clicked, this, &CSelDialog::OnOk);
@@ -134,9 +133,9 @@ void CSelDialog::BuildPlaces() {
         auto* item = new QListWidgetItem(text, places_);
         item->setData(kPathRole, path);
     };
-    addPlace(Pick("Home", "홈"), QDir::homePath());
-    addPlace(Pick("Desktop", "바탕 화면"), QString::fromStdString(DesktopFolder().string()));
-    addPlace(Pick("Computer", "내 컴퓨터"), QString());
+    addPlace(Text(TextId::Home), QDir::homePath());
+    addPlace(Text(TextId::Desktop), QString::fromStdString(DesktopFolder().string()));
+    addPlace(Text(TextId::Computer), QString());
     for (const SetupDrive& drive : ListMountedDrives()) {
         addPlace(drive.DisplayText(), drive.rootPath);
     }
@@ -173,7 +172,7 @@ void CSelDialog::ShowFolder(const QString& folder) {
 void CSelDialog::ShowComputer() {
     currentFolder_.clear();
     volumes_->clear();
-    volumes_->setHorizontalHeaderLabels({Pick("Name", "이름")});
+    volumes_->setHorizontalHeaderLabels({Text(TextId::NameColumn)});
     const auto addVolume = [this](const QString& text, const QString& path) {
         auto* item = new QStandardItem(style()->standardIcon(QStyle::SP_DriveHDIcon), text);
         item->setData(path, kPathRole);
@@ -188,7 +187,7 @@ void CSelDialog::ShowComputer() {
     view_->setModel(volumes_);
     connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &CSelDialog::OnSelectionChanged);
-    path_->setText(Pick("Computer", "내 컴퓨터"));
+    path_->setText(Text(TextId::Computer));
     name_->clear();
 }
 

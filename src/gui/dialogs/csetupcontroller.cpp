@@ -20,11 +20,9 @@ bool CSetupController::RunSettings() {
     data_ = dialog_->resultData();
     if (const Expected<void> saved = data_.SaveToFile(); !saved) {
         // The dialog has closed already; without this the user would believe the card is set.
-        services_.prompt->Inform(
-            dialog_->parentWidget(),
-            QString::fromStdString(usertexts::Pick("The settings could not be saved on the card.",
-                                                   "설정을 카드에 저장하지 못하였습니다.") +
-                                   "\n" + saved.error().detail));
+        services_.prompt->Inform(dialog_->parentWidget(),
+                                 QString::fromStdString(usertexts::Text(TextId::SettingsNotSaved) +
+                                                        "\n" + saved.error().detail));
         return false;
     }
     return true;

@@ -11,7 +11,6 @@
 
 namespace {
 
-using uitext::Pick;
 using uitext::Text;
 
 std::string ToStd(const QString& text) {
@@ -126,29 +125,23 @@ void CTarsenOptionDlg::OnBnClickedVoiceVideoRadio() {
 
 void CTarsenOptionDlg::OnBnClickedFormatBtn() {
     const SetupDrive* drive = SelectedDrive();
-    if (drive == nullptr || !services_.prompt->Confirm(this, Text(293))) {
+    if (drive == nullptr || !services_.prompt->Confirm(this, Text(TextId::ConfirmFormat))) {
         return;
     }
     switch (services_.formatCard(*drive)) {
         case FormatLaunch::Started:
             break;
         case FormatLaunch::NoTool:
-            services_.prompt->Inform(
-                this, Pick("No disk utility for formatting is installed. Install GNOME Disks "
-                           "(gnome-disks) to format the card from here.",
-                           "포맷에 사용할 디스크 유틸리티가 설치되어 있지 않습니다. "
-                           "GNOME 디스크(gnome-disks)를 설치하십시오."));
+            services_.prompt->Inform(this, Text(TextId::NoDiskUtility));
             break;
         case FormatLaunch::Failed:
-            services_.prompt->Inform(
-                this, Pick("The disk utility could not be opened for this drive.",
-                           "이 드라이브에 대해 디스크 유틸리티를 실행하지 못하였습니다."));
+            services_.prompt->Inform(this, Text(TextId::DiskUtilityNotOpened));
             break;
     }
 }
 
 void CTarsenOptionDlg::OnBnClickedSearchBtn() {
-    const QString folder = services_.prompt->PickFolder(this, Text(250));
+    const QString folder = services_.prompt->PickFolder(this, Text(TextId::SelectFolder));
     if (folder.isEmpty()) {
         return;
     }
@@ -168,7 +161,7 @@ void CTarsenOptionDlg::OnBnClickedDefaultBtn() {
 
 void CTarsenOptionDlg::OnBnClickedSaveBtn() {
     if (SelectedDrive() == nullptr) {
-        services_.prompt->Inform(this, Text(297));
+        services_.prompt->Inform(this, Text(TextId::PleaseSelectDrive));
         return;
     }
     const TarsenOptionControls& c = controls_;

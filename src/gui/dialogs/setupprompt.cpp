@@ -8,7 +8,7 @@
 namespace {
 
 QString BoxTitle() {
-    return uitext::Text(282);
+    return uitext::Text(TextId::ProductName);
 }
 
 }  // namespace

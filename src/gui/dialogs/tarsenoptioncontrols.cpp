@@ -23,7 +23,7 @@
 
 namespace {
 
-using uitext::Pick;
+using uitext::Text;
 
 QPushButton* Button(const QString& text, const char* name) {
     auto* button = Named(new QPushButton(text), name);
@@ -128,11 +128,11 @@ QGroupBox* SliderGroup(const QString& title, const QString& caption, QSlider* sl
 }
 
 QGroupBox* VoiceGroup(TarsenOptionControls& c) {
-    auto* group = new QGroupBox(Pick("Voice Settings", "기록모드 설정"));
+    auto* group = new QGroupBox(Text(TextId::VoiceSettingsGroup));
     auto* row = new QHBoxLayout(group);
-    c.videoRadio = Named(new QRadioButton(Pick("Video", "영상")), "videoRadio");
+    c.videoRadio = Named(new QRadioButton(Text(TextId::RecordVideo)), "videoRadio");
     c.voiceVideoRadio =
-        Named(new QRadioButton(Pick("Voice + Video", "음성 + 영상")), "voiceVideoRadio");
+        Named(new QRadioButton(Text(TextId::RecordVoiceAndVideo)), "voiceVideoRadio");
     row->addWidget(c.videoRadio);
     row->addSpacing(24);
     row->addWidget(c.voiceVideoRadio);
@@ -141,16 +141,14 @@ QGroupBox* VoiceGroup(TarsenOptionControls& c) {
 }
 
 QGroupBox* FolderGroup(TarsenOptionControls& c) {
-    auto* group = new QGroupBox(Pick("Saved Folder Settings", "저장 폴더 위치 설정"));
+    auto* group = new QGroupBox(Text(TextId::SavedFolderGroup));
     auto* grid = new QGridLayout(group);
-    grid->addWidget(new QLabel(Pick("Set the folder for saving capated images",
-                                    "캡쳐 이미지 저장 폴더를 설정합니다.")),
-                    0, 0, 1, 3);
+    grid->addWidget(new QLabel(Text(TextId::CaptureFolderHint)), 0, 0, 1, 3);
     c.folderEdit = Named(new QLineEdit, "folderEdit");
     c.folderEdit->setEnabled(false);  // shows the folder; "Search" changes it
     c.folderEdit->setMinimumWidth(260);
-    c.searchBtn = Button(Pick("Search", "찾기"), "searchBtn");
-    grid->addWidget(new QLabel(Pick("Folder Path", "폴더")), 1, 0);
+    c.searchBtn = Button(Text(TextId::SearchFolder), "searchBtn");
+    grid->addWidget(new QLabel(Text(TextId::FolderPath)), 1, 0);
     grid->addWidget(c.folderEdit, 1, 1);
     grid->addWidget(c.searchBtn, 1, 2);
     grid->setColumnStretch(1, 1);
@@ -158,7 +156,7 @@ QGroupBox* FolderGroup(TarsenOptionControls& c) {
 }
 
 QGroupBox* GmtGroup(TarsenOptionControls& c) {
-    auto* group = new QGroupBox(Pick("GMT Setting", "시간 설정"));
+    auto* group = new QGroupBox(Text(TextId::GmtGroup));
     auto* row = new QHBoxLayout(group);
     c.gmtCombo = Named(new WideListCombo, "gmtCombo");
     for (std::string_view name : TimeZoneTable::Names()) {
@@ -169,26 +167,24 @@ QGroupBox* GmtGroup(TarsenOptionControls& c) {
     // The field stays as wide as its group; the list shows the long names in full.
     c.gmtCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     c.gmtCombo->setMinimumContentsLength(30);
-    row->addWidget(new QLabel(Pick("GMT", "표준시")));
+    row->addWidget(new QLabel(Text(TextId::Gmt)));
     row->addWidget(c.gmtCombo, 1);
     return group;
 }
 
 QGroupBox* TimeGroup(TarsenOptionControls& c) {
-    auto* group = new QGroupBox(Pick("Time Settings", "Korvane 시간 설정"));
+    auto* group = new QGroupBox(Text(TextId::TimeSettingsGroup));
     auto* grid = new QGridLayout(group);
-    grid->addWidget(
-        new QLabel(Pick("Set the current time of Korvane.", "Korvane의 시간을 설정합니다.")), 0, 0,
-        1, 4);
+    grid->addWidget(new QLabel(Text(TextId::SetClockHint)), 0, 0, 1, 4);
     for (const TarsenOptionControls::ListField& list : TarsenOptionControls::kClockLists) {
         const SettingField& field = FieldOf(list.field);
         c.*list.list = NumberList(list.first, list.last, field.width, list.objectName);
     }
-    grid->addWidget(new QLabel(Pick("Date", "날짜")), 1, 0);
+    grid->addWidget(new QLabel(Text(TextId::Date)), 1, 0);
     grid->addWidget(c.yearCombo, 1, 1);
     grid->addWidget(c.monthCombo, 1, 2);
     grid->addWidget(c.dayCombo, 1, 3);
-    grid->addWidget(new QLabel(Pick("Time", "시간")), 2, 0);
+    grid->addWidget(new QLabel(Text(TextId::Time)), 2, 0);
     grid->addWidget(c.hourCombo, 2, 1);
     grid->addWidget(c.minuteCombo, 2, 2);
     grid->addWidget(c.secondCombo, 2, 3);
@@ -203,10 +199,10 @@ QHBoxLayout* DriveRow(TarsenOptionControls& c) {
     c.driveCombo = Named(new QComboBox, "driveCombo");
     c.driveCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     c.driveCombo->setMinimumContentsLength(28);
-    c.formatBtn = Button(Pick("Format", "포맷"), "formatBtn");
+    c.formatBtn = Button(Text(TextId::FormatCard), "formatBtn");
     c.formatBtn->setEnabled(false);  // until a removable card is chosen
-    c.defaultBtn = Button(Pick("Default", "기본값"), "defaultBtn");
-    row->addWidget(new QLabel(Pick("Drive", "드라이브")));
+    c.defaultBtn = Button(Text(TextId::Default), "defaultBtn");
+    row->addWidget(new QLabel(Text(TextId::Drive)));
     row->addWidget(c.driveCombo, 1);
     row->addWidget(c.formatBtn);
     row->addStretch();
@@ -216,9 +212,9 @@ QHBoxLayout* DriveRow(TarsenOptionControls& c) {
 
 QHBoxLayout* ButtonRow(TarsenOptionControls& c) {
     auto* row = new QHBoxLayout;
-    c.saveBtn = Button(Pick("Save", "저장"), "saveBtn");
+    c.saveBtn = Button(Text(TextId::SaveSettings), "saveBtn");
     c.saveBtn->setDefault(true);
-    c.cancelBtn = Button(Pick("Cancel", "나가기"), "cancelBtn");
+    c.cancelBtn = Button(Text(TextId::LeaveSettings), "cancelBtn");
     row->addStretch();
     row->addWidget(c.saveBtn);
     row->addWidget(c.cancelBtn);
@@ -249,7 +245,7 @@ const std::array<TarsenOptionControls::ListField, 6> TarsenOptionControls::kCloc
 
 TarsenOptionControls TarsenOptionControls::Build(QDialog& dialog) {
     TarsenOptionControls c;
-    dialog.setWindowTitle(Pick("Setting", "환경설정"));
+    dialog.setWindowTitle(Text(TextId::SettingsTitle));
     // Lists drop down below their field with a scroll bar, instead of covering the screen.
     dialog.setStyleSheet("QComboBox { combobox-popup: 0; }");
 
@@ -265,18 +261,16 @@ TarsenOptionControls TarsenOptionControls::Build(QDialog& dialog) {
     left->addStretch();
 
     auto* right = new QVBoxLayout;
-    right->addWidget(SliderGroup(Pick("Shock Sensitivity Settings", "민감도 설정"),
-                                 Pick("X, Y, Z", "X, Y, Z"), c.shockSlider,
-                                 Pick("Insensitive", "둔감"), Pick("Sensitive", "민감"),
+    right->addWidget(SliderGroup(Text(TextId::ShockSensitivityGroup), Text(TextId::ShockAxes),
+                                 c.shockSlider, Text(TextId::Insensitive), Text(TextId::Sensitive),
                                  {"0", "", "", "", "", "", "", "", "", "", "10"}));
-    right->addWidget(SliderGroup(Pick("Audio Settings", "소리 설정"),
-                                 Pick("Sound Setting", "스피커 조절"), c.volumeSlider,
-                                 Pick("Down", "작게"), Pick("Up", "크게")));
+    right->addWidget(SliderGroup(Text(TextId::AudioSettingsGroup), Text(TextId::SpeakerVolume),
+                                 c.volumeSlider, Text(TextId::Quieter), Text(TextId::Louder)));
     right->addWidget(SliderGroup(
-        Pick("Parking Mode Settings", "주차모드 설정"), Pick("Parking Mode", "주차모드 진입시간"),
-        c.parkingSlider, QString(), QString(),
-        {Pick("0Min", "0분"), Pick("5Min", "5분"), Pick("10Min", "10분"), Pick("15Min", "15분"),
-         Pick("20Min", "20분"), Pick("30Min", "30분")}));
+        Text(TextId::ParkingModeGroup), Text(TextId::ParkingModeDelay), c.parkingSlider, QString(),
+        QString(),
+        {Text(TextId::ZeroMinutes), Text(TextId::FiveMinutes), Text(TextId::TenMinutes),
+         Text(TextId::FifteenMinutes), Text(TextId::TwentyMinutes), Text(TextId::ThirtyMinutes)}));
     right->addStretch();
 
     auto* columns = new QHBoxLayout;

@@ -49,8 +49,8 @@ VideoCaptureCommand::Outcome VideoCaptureCommand::Run(const CRecordingInfo* reco
     if (ExtractTimeRange(recording->path, choice.startSeconds, choice.endSeconds, nameCopy, saved,
                          error_)) {
         savedPath_ = saved;
-        const QString question =
-            QString::fromStdString(savedPath_.string() + "\n" + usertexts::Text(256));
+        const QString question = QString::fromStdString(
+            savedPath_.string() + "\n" + usertexts::Text(TextId::VideoSavedOpenFolder));
         if (prompt_->AskYesNo(parent_, question)) {
             prompt_->OpenFolder(QString::fromStdString(choice.folder.string()));
         }

@@ -20,7 +20,7 @@
 #include <algorithm>
 #include <utility>
 
-using uitext::Pick;
+using uitext::Text;
 
 CViewPrintPreview::CViewPrintPreview(ReportData report, QString pdfFolder, QWidget* owner)
     : QWidget(owner, Qt::Window),
@@ -38,7 +38,7 @@ CViewPrintPreview::CViewPrintPreview(ReportData report, QString pdfFolder, QWidg
     printer_->setPageLayout(ReportPages::PageLayout());
     pages_ = new QPrintPreviewWidget(printer_.get(), this);
     pages_->setObjectName("previewPages");
-    pages_->setAccessibleName(Pick("Pages", "페이지"));
+    pages_->setAccessibleName(Text(TextId::PreviewPages));
     connect(pages_, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* printer) {
         QString error;
         ReportPages::Print(*printer, report_, error);
@@ -71,14 +71,14 @@ void CViewPrintPreview::CreateToolbar() {
         connect(action, &QAction::triggered, toolbar, slot);
         return action;
     };
-    add("printAction", Pick("Print…", "인쇄…"), [this] { Print(); });
-    add("saveAsPdfAction", Pick("Save as PDF…", "PDF로 저장…"), [this] { SaveAsPdf(); });
+    add("printAction", Text(TextId::PreviewPrint), [this] { Print(); });
+    add("saveAsPdfAction", Text(TextId::PreviewSaveAsPdf), [this] { SaveAsPdf(); });
     toolbar->addSeparator();
-    add("previousPageAction", Pick("Previous Page", "이전 페이지"), [this] {
+    add("previousPageAction", Text(TextId::PreviewPreviousPage), [this] {
         pages_->setCurrentPage(pages_->currentPage() - 1);
         ShowPageNumber();
     });
-    add("nextPageAction", Pick("Next Page", "다음 페이지"), [this] {
+    add("nextPageAction", Text(TextId::PreviewNextPage), [this] {
         pages_->setCurrentPage(pages_->currentPage() + 1);
         ShowPageNumber();
     });
@@ -86,14 +86,14 @@ void CViewPrintPreview::CreateToolbar() {
     pageNumber_->setContentsMargins(8, 0, 8, 0);
     toolbar->addWidget(pageNumber_);
     toolbar->addSeparator();
-    add("onePageAction", Pick("One Page", "한 페이지"),
+    add("onePageAction", Text(TextId::PreviewOnePage),
         [this] { pages_->setViewMode(QPrintPreviewWidget::SinglePageView); });
-    add("twoPagesAction", Pick("Two Pages", "두 페이지"),
+    add("twoPagesAction", Text(TextId::PreviewTwoPages),
         [this] { pages_->setViewMode(QPrintPreviewWidget::FacingPagesView); });
-    add("zoomInAction", uitext::Text(270), [this] { pages_->zoomIn(); });
-    add("zoomOutAction", uitext::Text(271), [this] { pages_->zoomOut(); });
+    add("zoomInAction", uitext::Text(TextId::ZoomIn), [this] { pages_->zoomIn(); });
+    add("zoomOutAction", uitext::Text(TextId::ZoomOut), [this] { pages_->zoomOut(); });
     toolbar->addSeparator();
-    add("closeAction", uitext::Text(306), [this] { close(); });
+    add("closeAction", uitext::Text(TextId::Close), [this] { close(); });
 }
 
 void CViewPrintPreview::ShowPageNumber() {
@@ -106,8 +106,8 @@ void CViewPrintPreview::SaveAsPdf() {
                                                  ? QString("report")
                                                  : QFileInfo(report_.fileName).completeBaseName()) +
                                             "-report.pdf");
-    auto* dialog = new QFileDialog(this, Pick("Save as PDF", "PDF로 저장"), suggested,
-                                   Pick("PDF files (*.pdf)", "PDF 파일 (*.pdf)"));
+    auto* dialog =
+        new QFileDialog(this, Text(TextId::SaveAsPdfTitle), suggested, Text(TextId::PdfFileFilter));
     dialog->setObjectName("savePdfDialog");
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setOption(QFileDialog::DontUseNativeDialog);
@@ -125,7 +125,7 @@ bool CViewPrintPreview::WritePdf(const QString& path) {
         QMessageBox::warning(this, windowTitle(), error);
         return false;
     }
-    status_->setText(Pick("Saved as %1", "저장되었습니다: %1").arg(QDir::toNativeSeparators(path)));
+    status_->setText(Text(TextId::SavedAsPdf).arg(QDir::toNativeSeparators(path)));
     return true;
 }
 

@@ -20,10 +20,7 @@ QString FromUtf8(const std::string& text) {
 }
 
 QString MissingPicture(int channel) {
-    return FromUtf8(usertexts::Pick(
-                        "The picture of channel %1 could not be taken. The report goes without it.",
-                        "채널 %1 화면을 가져오지 못하였습니다. 이 화면 없이 출력합니다."))
-        .arg(channel);
+    return FromUtf8(usertexts::Text(TextId::ChannelPictureMissing)).arg(channel);
 }
 
 }  // namespace

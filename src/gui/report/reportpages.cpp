@@ -181,7 +181,7 @@ void ReportPages::DrawFooter(QPainter& painter, int page) const {
                       2 * lineHeight_);
     painter.setPen(QPen(kRule, 1));
     painter.drawLine(band.topLeft(), band.topRight());
-    Lines::Draw(painter, band, boldTextFont_, Text(303), Qt::AlignLeft);
+    Lines::Draw(painter, band, boldTextFont_, Text(TextId::CustomerCompany), Qt::AlignLeft);
     Lines::Draw(painter, band, boldTextFont_, QString("Page %1 of %2").arg(page).arg(kPageCount),
                 Qt::AlignRight);
 }
@@ -192,7 +192,8 @@ void ReportPages::DrawFirstPage(QPainter& painter) const {
         DrawPicture(painter, report_.channel2Image, kChannel2Box, Fit::Channel);
     }
     const QString moment =
-        QString("● %1 : %2  (%3)").arg(Text(264), report_.momentText, report_.fileName);
+        QString("● %1 : %2  (%3)")
+            .arg(Text(TextId::RecordedTime), report_.momentText, report_.fileName);
     Lines lines(painter, kPageWidth - 2 * charWidth_, 2 * lineHeight_ + 40);
     Lines::Draw(painter, QRectF(QPointF(0, 0), QPointF(kPageWidth, 2 * lineHeight_ + 40)),
                 titleFont_, "Car Korvane Report", Qt::AlignHCenter);  // in the middle of the page
@@ -226,15 +227,13 @@ bool ReportPages::Print(QPrinter& printer, const ReportData& report, QString& er
     pages.BeginPrinting(area.size());
     QPainter painter;
     if (!painter.begin(&printer)) {
-        error =
-            uitext::Pick("The printer could not be started.", "프린터를 시작하지 못하였습니다.");
+        error = uitext::Text(TextId::PrinterNotStarted);
         return false;
     }
     for (int page = 1; page <= kPageCount; ++page) {
         if (page > 1 && !printer.newPage()) {
             printer.abort();
-            error = QString::fromStdString(
-                usertexts::Pick("A page could not be printed.", "페이지를 출력하지 못하였습니다."));
+            error = QString::fromStdString(usertexts::Text(TextId::PageNotPrinted));
             return false;
         }
         pages.PrintPage(painter, page, QRectF(QPointF(0, 0), area.size()));

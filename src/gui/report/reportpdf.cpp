@@ -8,15 +8,14 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 
-using uitext::Pick;
+using uitext::Text;
 
 bool SaveReportAsPdf(const ReportData& report, const QString& path, QString& error,
                      int resolution) {
     // The printer writes into a folder of our own first; the target takes the finished bytes.
     QTemporaryDir scratch;
     if (!scratch.isValid()) {
-        error = Pick("No temporary folder is available for the PDF file.",
-                     "PDF 파일을 만들 임시 폴더가 없습니다.");
+        error = Text(TextId::PdfNoTemporaryFolder);
         return false;
     }
     const QString draft = scratch.filePath("report.pdf");
@@ -34,7 +33,7 @@ bool SaveReportAsPdf(const ReportData& report, const QString& path, QString& err
     }
     QFile written(draft);
     if (!written.open(QIODevice::ReadOnly)) {
-        error = Pick("The PDF file could not be made.", "PDF 파일을 만들지 못하였습니다.");
+        error = Text(TextId::PdfNotMade);
         return false;
     }
     const QByteArray bytes = written.readAll();
@@ -42,9 +41,7 @@ bool SaveReportAsPdf(const ReportData& report, const QString& path, QString& err
     if (!ReplaceFileContents(QFile::encodeName(path).toStdString(),
                              std::string_view(bytes.constData(), std::size_t(bytes.size())),
                              failure)) {
-        error =
-            Pick("The PDF file could not be saved:\n%1", "PDF 파일을 저장하지 못하였습니다:\n%1")
-                .arg(QString::fromStdString(failure));
+        error = Text(TextId::PdfNotSaved).arg(QString::fromStdString(failure));
         return false;
     }
     return true;

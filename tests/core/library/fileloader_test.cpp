@@ -12,13 +12,13 @@ namespace {
 
 struct LoadResult {
     RecordingList recordings;
-    std::vector<std::int32_t> messages;
+    std::vector<TextId> messages;
 };
 
 LoadResult Load(const std::vector<std::string>& folders, const std::vector<std::string>& files) {
     MP4FileLoader loader;
     LoadResult result;
-    loader.SetMessageHandler([&result](std::int32_t id) { result.messages.push_back(id); });
+    loader.SetMessageHandler([&result](TextId message) { result.messages.push_back(message); });
     result.recordings = loader.LoadFiles(folders, files);
     return result;
 }
@@ -80,20 +80,22 @@ TEST(LoadFiles, Messages) {
     WriteMinimalRecording(upper);
     testsupport::WriteFile(avi, "RIFF");
     testsupport::WriteFile(notMp4, "this is not an MP4 file");
+    constexpr TextId kNotMp4 = TextId::NotMp4File;
+    constexpr TextId kNotFound = TextId::VideoFileNotFound;
     const struct {
         const char* what;
         std::vector<std::string> folders;
         std::vector<std::string> files;
-        std::vector<std::int32_t> messages;
+        std::vector<TextId> messages;
         std::size_t count;
     } cases[] = {
-        {"capitals alone", {}, {upper.string()}, {287, 300}, 0},
-        {"one message for two", {}, {upper.string(), avi.string(), good.string()}, {287}, 1},
-        {"refused silently", {}, {notMp4.string()}, {300}, 0},
-        {"missing file", {}, {(dir.path() / "gone.mp4").string()}, {300}, 0},
+        {"capitals alone", {}, {upper.string()}, {kNotMp4, kNotFound}, 0},
+        {"one message for two", {}, {upper.string(), avi.string(), good.string()}, {kNotMp4}, 1},
+        {"refused silently", {}, {notMp4.string()}, {kNotFound}, 0},
+        {"missing file", {}, {(dir.path() / "gone.mp4").string()}, {kNotFound}, 0},
         // A folder contributes only names ending in "mp4": no message for the others.
         {"folder", {dir.path().string()}, {}, {}, 1},
-        {"nothing", {}, {}, {300}, 0},
+        {"nothing", {}, {}, {kNotFound}, 0},
     };
     for (const auto& c : cases) {
         const LoadResult result = Load(c.folders, c.files);

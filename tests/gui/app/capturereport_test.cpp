@@ -146,7 +146,8 @@ private slots:
             viewer.button("imageCaptureButton")->click();
             QTRY_VERIFY_WITH_TIMEOUT(viewer.box("captureSavedBox") != nullptr, 10000);
             QMessageBox* box = viewer.box("captureSavedBox");
-            QVERIFY(box->text().endsWith(QString::fromStdString(usertexts::Text(255))));
+            QVERIFY(box->text().endsWith(
+                QString::fromStdString(usertexts::Text(TextId::ImageSavedOpenFolder))));
             QVERIFY2(box->text().startsWith(QString::fromStdString(folder.string())),
                      qPrintable(box->text()));
             box->button(answerYes ? QMessageBox::Yes : QMessageBox::No)->click();

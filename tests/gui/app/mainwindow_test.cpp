@@ -219,8 +219,8 @@ private slots:
         MainWindow window(context);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        const QString notFound = QString::fromStdString(usertexts::Text(300));
-        const QString notMp4 = QString::fromStdString(usertexts::Text(287));
+        const QString notFound = QString::fromStdString(usertexts::Text(TextId::VideoFileNotFound));
+        const QString notMp4 = QString::fromStdString(usertexts::Text(TextId::NotMp4File));
         const struct {
             std::string name;
             QString message;  // empty: the recording loads
@@ -276,7 +276,7 @@ private slots:
         context.Notify(bus::PositionChanged{});
         QTRY_COMPARE(delivered.load(), 1);
         QMessageBox* box = window.findChild<QMessageBox*>();
-        QCOMPARE(box->text(), QString::fromStdString(usertexts::Text(292)));
+        QCOMPARE(box->text(), QString::fromStdString(usertexts::Text(TextId::CouldNotFindFile)));
         box->button(QMessageBox::Ok)->click();
     }
 

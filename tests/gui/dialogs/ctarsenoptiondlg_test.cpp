@@ -23,7 +23,7 @@ namespace {
 
 using settingstest::FixedTime;
 
-QString Text(std::int32_t id) {
+QString Text(TextId id) {
     return QString::fromStdString(usertexts::Text(id));
 }
 
@@ -222,7 +222,7 @@ private slots:
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         Click(Find<QPushButton>(dialog, "saveBtn"));
-        QCOMPARE(prompt_->messages, QStringList{Text(297)});
+        QCOMPARE(prompt_->messages, QStringList{Text(TextId::PleaseSelectDrive)});
         QVERIFY(dialog.isVisible());
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QVERIFY(!QFileInfo::exists(card_->path() + "/setting"));
@@ -320,7 +320,7 @@ private slots:
         });
         QVERIFY(!QTest::currentTestFailed());
         QVERIFY(saved);
-        QCOMPARE(prompt_->pickerTitles, QStringList{Text(250)});
+        QCOMPARE(prompt_->pickerTitles, QStringList{Text(TextId::SelectFolder)});
         QCOMPARE(QString::fromStdString(controller->GetOptions().saveDirectory),
                  home_.path() + "/pictures");
 
@@ -451,7 +451,7 @@ private slots:
         QVERIFY(format->isEnabled());
 
         Click(format);
-        QCOMPARE(prompt_->questions, QStringList{Text(293)});
+        QCOMPARE(prompt_->questions, QStringList{Text(TextId::ConfirmFormat)});
         QVERIFY(formatted_.isEmpty());
 
         prompt_->confirmAnswer = true;

@@ -153,8 +153,8 @@ TEST_F(SampleCard, FfmpegAcceptsEveryRecording) {
 
 TEST_F(SampleCard, ScanFindsWhatWasWritten) {
     MP4FileLoader loader;
-    std::vector<std::int32_t> messages;
-    loader.SetMessageHandler([&messages](std::int32_t id) { messages.push_back(id); });
+    std::vector<TextId> messages;
+    loader.SetMessageHandler([&messages](TextId message) { messages.push_back(message); });
     const RecordingList found = loader.LoadFiles({card_.string()}, {});
     EXPECT_TRUE(messages.empty());
 
@@ -181,7 +181,7 @@ TEST_F(SampleCard, ScanFindsWhatWasWritten) {
         {}, {PathOf(Extra("UppercaseExtension")), PathOf(Extra("OtherExtension")),
              PathOf(Extra("Truncated")), (card_ / "setting" / "velmar_setup.new").string()});
     EXPECT_TRUE(extras.empty());
-    EXPECT_EQ(messages, (std::vector<std::int32_t>{287, 300}));
+    EXPECT_EQ(messages, (std::vector<TextId>{TextId::NotMp4File, TextId::VideoFileNotFound}));
 }
 
 TEST_F(SampleCard, MetadataMatchesTheDrive) {

@@ -18,7 +18,7 @@
 
 namespace {
 
-using uitext::Pick;
+using uitext::Text;
 
 QString PathText(const std::filesystem::path& path) {
     return QFile::decodeName(path.native().c_str());
@@ -55,8 +55,8 @@ void GpsTrackExporter::Export(std::vector<CRecordingInfo> recordings) {
     const QString suggested = folder + "/" + PathText(first.stem()) + ".gpx";
     QString filter = "GPX (*.gpx)";
     const QString chosen =
-        QFileDialog::getSaveFileName(owner_, Pick("Export GPS Track", "GPS 경로 내보내기"),
-                                     suggested, "GPX (*.gpx);;KML (*.kml);;CSV (*.csv)", &filter);
+        QFileDialog::getSaveFileName(owner_, Text(TextId::ExportGpsTrackTitle), suggested,
+                                     "GPX (*.gpx);;KML (*.kml);;CSV (*.csv)", &filter);
     if (chosen.isEmpty()) {
         return;
     }
@@ -119,19 +119,15 @@ GpsTrackExporter::Outcome GpsTrackExporter::Write(std::vector<CRecordingInfo>& r
 void GpsTrackExporter::Report(const Outcome& outcome, const std::filesystem::path& target) {
     QString message;
     if (outcome.ok) {
-        message = Pick("The GPS track was saved.", "GPS 경로를 저장하였습니다.") + "\n" +
-                  PathText(target);
+        message = Text(TextId::GpsTrackSaved) + "\n" + PathText(target);
         for (const std::string& skipped : outcome.skipped) {
-            message +=
-                "\n" + Pick("Left out: %1", "제외됨: %1").arg(QString::fromStdString(skipped));
+            message += "\n" + Text(TextId::GpsTrackLeftOut).arg(QString::fromStdString(skipped));
         }
         if (outcome.withoutFixes > 0) {
-            message += "\n" + Pick("Recordings without GPS data: %1", "GPS 정보가 없는 영상: %1")
-                                  .arg(outcome.withoutFixes);
+            message += "\n" + Text(TextId::GpsTrackWithoutGps).arg(outcome.withoutFixes);
         }
     } else {
-        message = Pick("The GPS track could not be saved.", "GPS 경로를 저장하지 못하였습니다.") +
-                  "\n" + QString::fromStdString(outcome.error);
+        message = Text(TextId::GpsTrackNotSaved) + "\n" + QString::fromStdString(outcome.error);
     }
     WriteLog(outcome.ok ? logline::kGpsExportEnd : logline::kGpsExportFailed);
     if (owner_ != nullptr) {

@@ -11,8 +11,9 @@ namespace {
 
 using uitext::Text;
 
-constexpr std::int32_t kIndexTitle = 231;  // "Index", then "Date", "Time", "Type"
-constexpr std::int32_t kFileNotFoundText = 292;
+// The column heads in column order: "Index", "Date", "Time", "Type".
+constexpr TextId kColumnTitles[] = {TextId::IndexColumn, TextId::Date, TextId::Time,
+                                    TextId::TypeColumn};
 
 }  // namespace
 
@@ -138,7 +139,7 @@ QVariant RecordingListModel::data(const QModelIndex& index, int role) const {
             return row->missing ? QVariant(skin::kDisabledText) : QVariant();
         case Qt::ToolTipRole:
         case Qt::AccessibleDescriptionRole:
-            return row->missing ? QVariant(Text(kFileNotFoundText)) : QVariant();
+            return row->missing ? QVariant(Text(TextId::CouldNotFindFile)) : QVariant();
         default:
             return {};
     }
@@ -149,5 +150,5 @@ QVariant RecordingListModel::headerData(int section, Qt::Orientation orientation
         section >= ColumnCount) {
         return {};
     }
-    return Text(kIndexTitle + section);
+    return Text(kColumnTitles[section]);
 }

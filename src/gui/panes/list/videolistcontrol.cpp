@@ -33,27 +33,20 @@ namespace {
 struct FilterLook {
     ListFilter filter;
     const char* objectName;
-    std::int32_t textId;  // 0: a text of the pane's own (below)
-    const char* english;
-    const char* korean;
+    TextId text;
     std::array<int, 3> bitmaps;
 };
 
 constexpr FilterLook kFilters[] = {
-    {ListFilter::All, "allButton", 0, "All", "전체", {145, 128, 130}},
-    {ListFilter::Event, "eventButton", 223, "", "", {139, 140, 142}},
-    {ListFilter::Always, "alwaysButton", 224, "", "", {138, 134, 136}},
-    {ListFilter::Parking, "parkingButton", 0, "Parking", "주차", {146, 147, 149}},
+    {ListFilter::All, "allButton", TextId::AllFilter, {145, 128, 130}},
+    {ListFilter::Event, "eventButton", TextId::Event, {139, 140, 142}},
+    {ListFilter::Always, "alwaysButton", TextId::Always, {138, 134, 136}},
+    {ListFilter::Parking, "parkingButton", TextId::ParkingFilter, {146, 147, 149}},
 };
 
 // The menu lists them in the order of its commands: All, Always, Event, Parking.
 constexpr ListFilter kMenuOrder[] = {ListFilter::All, ListFilter::Always, ListFilter::Event,
                                      ListFilter::Parking};
-
-QString FilterText(const FilterLook& look) {
-    return QString::fromStdString(look.textId != 0 ? usertexts::Text(look.textId)
-                                                   : usertexts::Pick(look.english, look.korean));
-}
 
 std::size_t Slot(ListFilter filter) {
     return static_cast<std::size_t>(filter);
@@ -67,7 +60,7 @@ bool FileExists(const std::string& path) {
 }  // namespace
 
 VideoListControl::VideoListControl(PlaybackSession& session, QWidget* parent)
-    : CaptionedPane(uitext::Pick("Video List", "재생 목록"), parent),
+    : CaptionedPane(uitext::Text(TextId::VideoListCaption), parent),
       session_(session),
       model_(new RecordingListModel(this)) {
     setObjectName("videoList");
@@ -98,8 +91,8 @@ void VideoListControl::CreateList() {
 
 void VideoListControl::CreateButtons() {
     for (const FilterLook& look : kFilters) {
-        auto* button = new ListFilterButton(FilterText(look), look.bitmaps[0], look.bitmaps[1],
-                                            look.bitmaps[2], this);
+        auto* button = new ListFilterButton(uitext::Text(look.text), look.bitmaps[0],
+                                            look.bitmaps[1], look.bitmaps[2], this);
         button->setObjectName(look.objectName);
         button->setEnabled(false);
         const ListFilter filter = look.filter;
@@ -126,7 +119,7 @@ void VideoListControl::CreateMenu() {
         connect(action, &QAction::triggered, this, [this, filter] { OnListPanelMenu(filter); });
     }
     menu_->addSeparator();
-    exportAction_ = menu_->addAction(uitext::Pick("Export GPS Track…", "GPS 경로 내보내기…"));
+    exportAction_ = menu_->addAction(uitext::Text(TextId::MenuExportGpsTrack));
     connect(exportAction_, &QAction::triggered, this, &VideoListControl::OnExportGpsTrack);
     exporter_ = new GpsTrackExporter(this);
 }

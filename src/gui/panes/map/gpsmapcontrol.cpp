@@ -25,14 +25,8 @@
 
 namespace {
 
-using uitext::Pick;
 using uitext::Text;
 
-constexpr std::int32_t kZoomIn = 270;
-constexpr std::int32_t kZoomOut = 271;
-constexpr std::int32_t kNoGpsData = 272;
-constexpr std::int32_t kInternetNotConnect = 273;
-constexpr std::int32_t kPopupMap = 274;
 constexpr int kLabelPixels = 11;
 constexpr int kLabelRowHeight = 15;
 
@@ -57,7 +51,7 @@ QLabel* MakeLabel(const QString& text, const char* name, QWidget* parent) {
 
 GPSMapControl::GPSMapControl(CViewerContext& context, QWidget* ownerWindow,
                              const std::string& tileUrl, SpeedUnit speedUnit)
-    : CaptionedPane(Pick("Map", "지도"), ownerWindow),
+    : CaptionedPane(Text(TextId::MapCaption), ownerWindow),
       context_(context),
       active_(true),
       ownerWindow_(ownerWindow),
@@ -77,21 +71,21 @@ GPSMapControl::GPSMapControl(CViewerContext& context, QWidget* ownerWindow,
     CreateIndicators();
     CreateLabels();
     ShowMap();
-    SetPopupText(kZoomIn);
+    SetPopupText(TextId::ZoomIn);
     CreatePlaceholder();
     ready_ = true;
     LayoutControls();
 }
 
 GPSMapControl::GPSMapControl(CViewerContext& context, QWidget* ownerWindow, Inactive)
-    : CaptionedPane(Pick("Map", "지도"), ownerWindow),
+    : CaptionedPane(Text(TextId::MapCaption), ownerWindow),
       context_(context),
       active_(false),
       ownerWindow_(nullptr) {
     setObjectName("mapPlaceholder");
     context_.AddListener(*this);
     CreatePopupButton();
-    SetPopupText(kZoomIn);
+    SetPopupText(TextId::ZoomIn);
     ready_ = true;
     LayoutControls();
 }
@@ -105,7 +99,7 @@ void GPSMapControl::CreatePopupButton() {
     popup_ = new SkinButton(this);
     popup_->setObjectName("popupButton");
     popup_->LoadBitmaps(237, 236, 236);
-    popup_->setToolTip(Text(kPopupMap));
+    popup_->setToolTip(Text(TextId::PopupMap));
     popup_->setFocusPolicy(Qt::NoFocus);
     popup_->setEnabled(false);
     connect(popup_, &QAbstractButton::clicked, this, &GPSMapControl::OnBnClickedPopup);
@@ -118,17 +112,17 @@ void GPSMapControl::CreatePopupButton() {
 void GPSMapControl::CreateIndicators() {
     check_ = new ConnectionCheck(this);
     connect(check_, &ConnectionCheck::finished, this, &GPSMapControl::OnConnectionChecked);
-    noConnection_ = new MapIndicator(kNoConnectionPng, Text(kInternetNotConnect), this);
+    noConnection_ = new MapIndicator(kNoConnectionPng, Text(TextId::InternetNotConnected), this);
     noConnection_->setObjectName("noConnectionIndicator");
     noConnection_->SetStyle(MapIndicator::Style::Badge);
-    noGps_ = new MapIndicator(kNoGpsPng, Text(kNoGpsData), this);
+    noGps_ = new MapIndicator(kNoGpsPng, Text(TextId::NoGpsData), this);
     noGps_->setObjectName("noGpsIndicator");
 }
 
 void GPSMapControl::CreateLabels() {
-    latitudeName_ = MakeLabel(Pick("Latitude :", "위도 :"), "latitudeName", this);
+    latitudeName_ = MakeLabel(Text(TextId::LatitudeCaption), "latitudeName", this);
     latitudeValue_ = MakeLabel("-", "latitudeValue", this);
-    longitudeName_ = MakeLabel(Pick("Longitude :", "경도 :"), "longitudeName", this);
+    longitudeName_ = MakeLabel(Text(TextId::LongitudeCaption), "longitudeName", this);
     longitudeValue_ = MakeLabel("-", "longitudeValue", this);
     latitudeName_->setBuddy(latitudeValue_);
     longitudeName_->setBuddy(longitudeValue_);
@@ -157,9 +151,9 @@ QString GPSMapControl::DefaultPagePath() {
     return candidates.empty() ? QString() : QString::fromStdString(candidates.front().string());
 }
 
-void GPSMapControl::SetPopupText(std::int32_t textId) {
-    popupText_->setText(Text(textId));
-    popup_->setAccessibleName(Text(textId));
+void GPSMapControl::SetPopupText(TextId text) {
+    popupText_->setText(Text(text));
+    popup_->setAccessibleName(Text(text));
     LayoutControls();
 }
 
@@ -404,7 +398,7 @@ void GPSMapControl::OnBnClickedPopup() {
         setGeometry(QRect(screen, kFloatingSize));
         setMouseTracking(true);
         floating_ = true;
-        SetPopupText(kZoomOut);
+        SetPopupText(TextId::ZoomOut);
         show();
     } else {
         setParent(ownerWindow_, Qt::Widget);
@@ -414,7 +408,7 @@ void GPSMapControl::OnBnClickedPopup() {
         setGeometry(placeholder_->geometry());
         placeholder_->hide();
         floating_ = false;
-        SetPopupText(kZoomIn);
+        SetPopupText(TextId::ZoomIn);
         show();
     }
     WriteLog(logline::kMapPopupEnd);

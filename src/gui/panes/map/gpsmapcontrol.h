@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/base/textid.h"
 #include "core/bus/listener.h"
 #include "core/model/moment.h"
 #include "core/model/recordinginfo.h"
@@ -111,7 +112,7 @@ private:
 
     void CreatePopupButton();
     // "Zoom in" while docked, "Zoom out" while floating: on the button and as its name.
-    void SetPopupText(std::int32_t textId);
+    void SetPopupText(TextId text);
     void CreateIndicators();
     // Where the browser goes (also before it exists).
     QRect MapArea() const;

@@ -49,7 +49,7 @@ GSensorGraphPane::GSensorGraphPane(PlaybackSession& session, QWidget* parent)
     : QWidget(parent), session_(session), graph_(new CGraphStatic(this)) {
     WriteLog(logline::kListCreate);
     SetAccessibleRole(this, QAccessible::Pane);
-    setAccessibleName(uitext::Text(265));
+    setAccessibleName(uitext::Text(TextId::ImpulseGSensor));
     setAttribute(Qt::WA_OpaquePaintEvent);
     graph_->setObjectName("gSensorGraph");
     graph_->SetYRange(kYRange);
@@ -62,7 +62,8 @@ GSensorGraphPane::GSensorGraphPane(PlaybackSession& session, QWidget* parent)
     }
     // The pane's own speed readout is kept up to date but never shown: the player pane's speed
     // display shows the vehicle speed.
-    speedName_ = MakeLabel(this, uitext::Pick("Speed :", "속도 :"), skin::kText, Qt::AlignLeft);
+    speedName_ =
+        MakeLabel(this, uitext::Text(TextId::GraphSpeedCaption), skin::kText, Qt::AlignLeft);
     speedName_->setObjectName("gSensorSpeedName");
     speedName_->hide();
     speedValue_ = MakeLabel(this, kNoSpeed, skin::kText, Qt::AlignRight);

@@ -15,7 +15,6 @@
 
 namespace {
 
-using uitext::Pick;
 using uitext::Text;
 
 constexpr int kLabelFontPixels = 12;
@@ -65,7 +64,7 @@ Control* Make(QWidget* pane, const char* objectName, const QString& tooltip) {
     return Name(new Control(pane), objectName, tooltip);
 }
 
-SkinButton* MakeTransport(QWidget* pane, const char* objectName, std::int32_t tooltip) {
+SkinButton* MakeTransport(QWidget* pane, const char* objectName, TextId tooltip) {
     auto* button = Make<SkinButton>(pane, objectName, Text(tooltip));
     button->SetBackground(SkinButton::kControlBarBitmap);
     return button;
@@ -114,39 +113,42 @@ void SetIcons(SkinButton* button, const TransportIcons& icons, bool enabled) {
 }  // namespace
 
 PlayerPaneControls::PlayerPaneControls(QWidget* pane)
-    : previous(MakeTransport(pane, "previousButton", 243)),
-      rewind(MakeTransport(pane, "rewindButton", 244)),
-      play(MakeTransport(pane, "playButton", 245)),
-      forward(MakeTransport(pane, "forwardButton", 246)),
-      next(MakeTransport(pane, "nextButton", 247)),
-      leaveVideoOnly(MakeTransport(pane, "leaveVideoOnlyButton", 242)),
-      position(MakeSlider(pane, "positionSlider", Pick("Position", "재생 위치"), 0,
+    : previous(MakeTransport(pane, "previousButton", TextId::Previous)),
+      rewind(MakeTransport(pane, "rewindButton", TextId::Rewind)),
+      play(MakeTransport(pane, "playButton", TextId::PlayPause)),
+      forward(MakeTransport(pane, "forwardButton", TextId::FastForward)),
+      next(MakeTransport(pane, "nextButton", TextId::Next)),
+      leaveVideoOnly(MakeTransport(pane, "leaveVideoOnlyButton", TextId::FullScreenMinimize)),
+      position(MakeSlider(pane, "positionSlider", Text(TextId::PlaybackPosition), 0,
                           positionsteps::kPositionMaximum, 0)),
-      speed(MakeSlider(pane, "speedSlider", Text(284), playermappings::kSpeedMinimum,
-                       playermappings::kSpeedMaximum, playermappings::kSpeedDefault)),
-      brightness(MakeSlider(pane, "brightnessSlider", Text(285), 0, 100,
+      speed(MakeSlider(pane, "speedSlider", Text(TextId::PlaybackSpeed),
+                       playermappings::kSpeedMinimum, playermappings::kSpeedMaximum,
+                       playermappings::kSpeedDefault)),
+      brightness(MakeSlider(pane, "brightnessSlider", Text(TextId::Brightness), 0, 100,
                             playermappings::kBrightnessDefault)),
-      volume(Name(new SkinSlider(SkinSlider::Look::Level, pane), "volumeSlider", Text(286))),
-      speedDefault(MakeBitmapButton(pane, "speedDefaultButton", Text(295), kSpeedDefaultBitmaps)),
-      brightnessDefault(
-          MakeBitmapButton(pane, "brightnessDefaultButton", Text(296), kBrightnessDefaultBitmaps)),
-      mute(MakeBitmapButton(pane, "muteButton", Text(226), kSoundOnBitmaps)),
-      firstChannel(Make<SkinButton>(pane, "firstChannelButton", Pick("CH1", "전방"))),
-      secondChannel(Make<SkinButton>(pane, "secondChannelButton", Pick("CH2", "후방"))),
-      allChannels(Make<SkinButton>(pane, "allChannelsButton", Pick("ALL", "모두"))),
-      spanCaption(MakeLabel(pane, "spanCaption", Pick("Span:", "영상 시간:"))),
-      currentTime(
-          MakeLabel(pane, "currentTimeLabel", "00:00:00", Pick("Current time", "현재 시간"))),
+      volume(Name(new SkinSlider(SkinSlider::Look::Level, pane), "volumeSlider",
+                  Text(TextId::Volume))),
+      speedDefault(MakeBitmapButton(pane, "speedDefaultButton", Text(TextId::DefaultSpeed),
+                                    kSpeedDefaultBitmaps)),
+      brightnessDefault(MakeBitmapButton(pane, "brightnessDefaultButton",
+                                         Text(TextId::DefaultBrightness),
+                                         kBrightnessDefaultBitmaps)),
+      mute(MakeBitmapButton(pane, "muteButton", Text(TextId::MuteRestore), kSoundOnBitmaps)),
+      firstChannel(Make<SkinButton>(pane, "firstChannelButton", Text(TextId::FirstChannel))),
+      secondChannel(Make<SkinButton>(pane, "secondChannelButton", Text(TextId::SecondChannel))),
+      allChannels(Make<SkinButton>(pane, "allChannelsButton", Text(TextId::AllChannels))),
+      spanCaption(MakeLabel(pane, "spanCaption", Text(TextId::SpanCaption))),
+      currentTime(MakeLabel(pane, "currentTimeLabel", "00:00:00", Text(TextId::CurrentTime))),
       slash(MakeLabel(pane, "slashLabel", "/")),
-      totalTime(MakeLabel(pane, "totalTimeLabel", "00:00:00", Pick("Total time", "전체 시간"))),
-      rateCaption(MakeLabel(pane, "rateCaption", Pick("Play Speed: ", "재생 속도:"))),
-      rate(MakeLabel(pane, "rateLabel", "1.00 x", Pick("Playback rate", "재생 배속"))),
-      dateCaption(MakeLabel(pane, "dateCaption", Pick("Date Time: ", "촬영 일시:"))),
+      totalTime(MakeLabel(pane, "totalTimeLabel", "00:00:00", Text(TextId::TotalTime))),
+      rateCaption(MakeLabel(pane, "rateCaption", Text(TextId::RateCaption))),
+      rate(MakeLabel(pane, "rateLabel", "1.00 x", Text(TextId::PlaybackRate))),
+      dateCaption(MakeLabel(pane, "dateCaption", Text(TextId::DateCaption))),
       date(MakeLabel(pane, "dateLabel", "0000-00-00")),
       wallClock(MakeLabel(pane, "wallClockLabel", "00:00:00")),
       speedDisplay(Make<CPicture>(pane, "speedDisplay", {})) {
-    speed->setToolTip(Text(284));
-    brightness->setToolTip(Text(285));
+    speed->setToolTip(Text(TextId::PlaybackSpeed));
+    brightness->setToolTip(Text(TextId::Brightness));
     speed->setTickPosition(SkinSlider::TicksBelow);
     speed->setTickInterval(1);
     speed->setSingleStep(1);
@@ -162,7 +164,7 @@ PlayerPaneControls::PlayerPaneControls(QWidget* pane)
     leaveVideoOnly->SetIcons(kLeaveVideoOnlyIcons[0], kLeaveVideoOnlyIcons[1],
                              kLeaveVideoOnlyIcons[2]);
     leaveVideoOnly->hide();
-    speedDisplay->setAccessibleName(Pick("Vehicle speed", "차량 속도"));
+    speedDisplay->setAccessibleName(Text(TextId::VehicleSpeed));
     for (QLabel* hidden : {dateCaption, date, wallClock}) {
         hidden->hide();
     }

@@ -39,7 +39,7 @@ using testsupport::BusLog;
 using testsupport::CardEntry;
 using testsupport::Timeout;
 
-QString Text(std::int32_t id) {
+QString Text(TextId id) {
     return QString::fromStdString(usertexts::Text(id));
 }
 
@@ -52,17 +52,17 @@ struct ExpectedRow {
 ExpectedRow Expect(const CardEntry& entry) {
     const QString start = QString::fromStdString(entry.start);
     if (entry.kind == "Event") {
-        return {start.left(10), start.mid(11), Text(223), ListFilter::Event};
+        return {start.left(10), start.mid(11), Text(TextId::Event), ListFilter::Event};
     }
     if (entry.kind == "Always") {
-        return {start.left(10), start.mid(11), Text(224), ListFilter::Always};
+        return {start.left(10), start.mid(11), Text(TextId::Always), ListFilter::Always};
     }
     if (entry.kind == "ParkingMotion") {
         const bool english = usertexts::CurrentLanguage() == usertexts::Language::English;
-        return {start.left(10), start.mid(11), english ? "ParkingMotion" : Text(301),
-                ListFilter::Parking};
+        return {start.left(10), start.mid(11),
+                english ? "ParkingMotion" : Text(TextId::ParkingMotion), ListFilter::Parking};
     }
-    return {start.left(10), start.mid(11), Text(288), ListFilter::Parking};
+    return {start.left(10), start.mid(11), Text(TextId::Parking), ListFilter::Parking};
 }
 
 // The card's recordings as the scan builds them.
@@ -218,7 +218,7 @@ private slots:
         QVERIFY(cells != nullptr);
         QCOMPARE(cells->rowCount(), 12);
         QCOMPARE(cells->columnCount(), 4);
-        QCOMPARE(cells->columnDescription(1), Text(232));
+        QCOMPARE(cells->columnDescription(1), Text(TextId::Date));
         QCOMPARE(cells->cellAt(2, 2)->text(QAccessible::Name), host.Cell(2, 2));
         for (const ListFilter filter :
              {ListFilter::All, ListFilter::Event, ListFilter::Always, ListFilter::Parking}) {
@@ -269,7 +269,7 @@ private slots:
         const QRect last = host.pane->list()->visualRect(host.pane->rows().index(11, 0));
         QVERIFY(host.pane->list()->viewport()->rect().contains(last));
 
-        const std::int32_t always = host.Cell(0, 3) == Text(224) ? 1 : 2;
+        const std::int32_t always = host.Cell(0, 3) == Text(TextId::Always) ? 1 : 2;
         host.session.PlayRecording(always - 1);
         QTRY_COMPARE_WITH_TIMEOUT(host.pane->list()->currentNumber(), always, Timeout(5000));
         QTest::mouseClick(host.pane->filterButton(ListFilter::Event), Qt::LeftButton);
@@ -319,7 +319,7 @@ private slots:
         QCOMPARE(host.Settled()->recordings->size(), 12ul);
         QCOMPARE(host.pane->rows().rowCount(), 12);
         const QModelIndex row = host.pane->rows().index(3, 0);
-        QCOMPARE(row.data(Qt::ToolTipRole).toString(), Text(292));
+        QCOMPARE(row.data(Qt::ToolTipRole).toString(), Text(TextId::CouldNotFindFile));
         QCOMPARE(host.pane->list()->ColoursFor(3, false).text, skin::kDisabledText);
         QCOMPARE(host.pane->list()->ColoursFor(4, false).text, skin::kText);
         QVERIFY(!host.pane->rows().index(4, 0).data(Qt::ToolTipRole).isValid());

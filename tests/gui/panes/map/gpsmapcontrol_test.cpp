@@ -262,7 +262,7 @@ private slots:
         QVERIFY(host.WaitFor([&] { return host.pane->popupButton()->isEnabled(); }));
         QVERIFY(!placeholder->popupButton()->isEnabled());
         QCOMPARE(host.pane->popupButton()->accessibleName(),
-                 QString::fromStdString(usertexts::Text(270)));
+                 QString::fromStdString(usertexts::Text(TextId::ZoomIn)));
 
         const QPoint docked = host.pane->mapToGlobal(QPoint(0, 0));
         QTest::mouseClick(host.pane->popupButton(), Qt::LeftButton);
@@ -273,7 +273,7 @@ private slots:
         QVERIFY(placeholder->isVisible());
         QCOMPARE(placeholder->geometry(), kSlot);
         QCOMPARE(host.pane->popupButton()->accessibleName(),
-                 QString::fromStdString(usertexts::Text(271)));
+                 QString::fromStdString(usertexts::Text(TextId::ZoomOut)));
         // The browser keeps working in its new window.
         host.Position(0.5f);
         QVERIFY(host.WaitFor([&] { return host.State()["positions"].toInt() == 1; }));
@@ -304,7 +304,7 @@ private slots:
         QCOMPARE(host.pane->geometry(), kSlot);
         QVERIFY(!placeholder->isVisible());
         QCOMPARE(host.pane->popupButton()->accessibleName(),
-                 QString::fromStdString(usertexts::Text(270)));
+                 QString::fromStdString(usertexts::Text(TextId::ZoomIn)));
         host.Position(0.9f);
         QVERIFY(host.WaitFor([&] { return host.State()["positions"].toInt() == 2; }));
         // Docked, the background does not move the window.
@@ -387,12 +387,13 @@ private slots:
             return QAccessible::queryAccessibleInterface(object)->text(text);
         };
         QAbstractButton* popup = host.pane->popupButton();
-        QCOMPARE(read(popup), QString::fromStdString(usertexts::Text(270)));
+        QCOMPARE(read(popup), QString::fromStdString(usertexts::Text(TextId::ZoomIn)));
         QCOMPARE(read(popup, QAccessible::Description),
-                 QString::fromStdString(usertexts::Text(274)));
-        QCOMPARE(read(host.pane->noGpsIndicator()), QString::fromStdString(usertexts::Text(272)));
+                 QString::fromStdString(usertexts::Text(TextId::PopupMap)));
+        QCOMPARE(read(host.pane->noGpsIndicator()),
+                 QString::fromStdString(usertexts::Text(TextId::NoGpsData)));
         QCOMPARE(read(host.pane->noConnectionIndicator()),
-                 QString::fromStdString(usertexts::Text(273)));
+                 QString::fromStdString(usertexts::Text(TextId::InternetNotConnected)));
         QVERIFY(host.PageLoaded());
         host.Open(recordings_[0]);
         host.Position(0.5f);
