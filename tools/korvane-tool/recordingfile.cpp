@@ -27,3 +27,14 @@ std::string FormatDateTime(const DateTime& time, char separator) {
                   time.day, separator, time.hour, time.minute, time.second);
     return text;
 }
+
+std::optional<std::int32_t> ParseGapSeconds(std::string_view text) {
+    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != text.npos) {
+        return std::nullopt;
+    }
+    std::int32_t value = 0;
+    for (const char c : text) {
+        value = value * 10 + (c - '0');
+    }
+    return value <= 86400 ? std::optional<std::int32_t>(value) : std::nullopt;
+}
