@@ -21,24 +21,13 @@
 namespace {
 
 using fuzzsupport::Check;
+using fuzzsupport::Names;
+using fuzzsupport::ReadFile;
 
 // A folder of this process's own, as every run creates and removes files.
 const std::filesystem::path& Sandbox() {
     static const std::filesystem::path folder = fuzzsupport::MakeSandbox("korvane-cut-fuzz-");
     return folder;
-}
-
-std::set<std::string> Names(const std::filesystem::path& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
-
-std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // Ranges the viewer's dialog can produce, and a few it cannot.

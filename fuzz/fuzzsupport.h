@@ -1,16 +1,22 @@
 #pragma once
 
-// What the fuzz targets share: how a broken promise is reported, and a folder of their own.
+// What the fuzz targets share: how a broken promise is reported, a folder of their own, and a
+// look at the files in it.
 
 #include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace fuzzsupport {
 
@@ -43,6 +49,20 @@ inline std::filesystem::path MakeSandbox(std::string_view prefix) {
     std::filesystem::remove_all(own, error);
     Check(std::filesystem::create_directory(own, error));
     return own;
+}
+
+// The names of the entries of `folder`.
+inline std::set<std::string> Names(const std::filesystem::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+inline std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 }  // namespace fuzzsupport

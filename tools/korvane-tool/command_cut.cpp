@@ -2,6 +2,8 @@
 #include "core/capture/capturenames.h"
 #include "core/library/recordingscan.h"
 #include "core/model/durationtext.h"
+#include "core/model/localtime.h"
+#include "core/mp4/recordingjoin.h"
 #include "core/mp4/timerangeextractor.h"
 #include "recordingfile.h"
 
@@ -16,6 +18,7 @@ namespace {
 
 constexpr const char* kUsage =
     R"(Usage: korvane-tool cut SRC START END DST
+       korvane-tool cut --from TIME --to TIME FILE... DST
 
 Saves the seconds START to END (both included) of the recording SRC as a new MP4 file DST,
 without re-encoding: every track is kept (both cameras and the GPS/G-sensor data), with the
@@ -30,8 +33,27 @@ whole seconds from the recording's start, either a number of seconds (75) or HH:
 (00:01:15). DST must not exist yet; it appears only once it is complete. Recordings that do not
 follow the recorder's layout are refused, and nothing is written.
 
-Exit status: 0 saved, 1 not saved (the reason is printed on standard error).
+With --from and --to, the range is given as wall-clock times "YYYY-MM-DD HH:MM:SS" (both
+included) over the recordings FILE of one trip, each starting at the time in its name: the
+recordings are taken in the order of their starts, the copy starts in the first one that has
+not ended by --from (at the key frame at or before that second, as above), holds the ones
+after it whole and ends in the last one that starts by --to; they are joined as "korvane-tool
+join" joins them, in one pass. FILEs outside the range are left out. The recordings must have
+the same tracks (see "korvane-tool join --help").
+
+Exit status: 0 saved, 1 not saved (the reason is printed on standard error), 2 recordings
+whose tracks differ (with --from and --to; the first file and track that differ are named).
 )";
+
+constexpr const char* kCommand = "cut";
+
+struct CutOptions {
+    std::vector<std::string> operands;
+    std::string from;
+    std::string to;
+    CLI::Option* fromOption = nullptr;
+    CLI::Option* toOption = nullptr;
+};
 
 bool IsDigits(std::string_view text) {
     return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
@@ -53,7 +75,40 @@ std::optional<std::int64_t> ParseTime(std::string_view text) {
     return IsDigits(text) ? Number(text) : ParseSecondsText(text);
 }
 
-int RunCutCommand(const std::vector<std::string>& arguments) {
+// "YYYY-MM-DD HH:MM:SS", a valid date and time of day, as a count of local seconds.
+std::optional<std::int64_t> ParseWallClock(std::string_view text) {
+    if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != ' ' ||
+        text[13] != ':' || text[16] != ':') {
+        return std::nullopt;
+    }
+    const auto field = [text](std::size_t at, std::size_t length) {
+        return Number(text.substr(at, length));
+    };
+    const auto year = field(0, 4), month = field(5, 2), day = field(8, 2);
+    const auto hour = field(11, 2), minute = field(14, 2), second = field(17, 2);
+    if (!year || !month || !day || !hour || !minute || !second || *hour > 23 || *minute > 59 ||
+        *second > 59) {
+        return std::nullopt;
+    }
+    const DateTime time{static_cast<std::int32_t>(*year),   static_cast<std::int32_t>(*month),
+                        static_cast<std::int32_t>(*day),    static_cast<std::int32_t>(*hour),
+                        static_cast<std::int32_t>(*minute), static_cast<std::int32_t>(*second)};
+    const std::int64_t seconds = ToLocalSeconds(time);
+    // A day past the month's end would roll over: such a time is no valid one.
+    return FromLocalSeconds(seconds) == time ? std::optional(seconds) : std::nullopt;
+}
+
+// "2024-05-02 08:10:05.500" for a time on the local clock in ms.
+std::string FormatMilliseconds(std::int64_t milliseconds) {
+    const std::int64_t seconds =
+        milliseconds >= 0 ? milliseconds / 1000 : (milliseconds - 999) / 1000;
+    char fraction[8];
+    std::snprintf(fraction, sizeof fraction, ".%03lld",
+                  static_cast<long long>(milliseconds - seconds * 1000));
+    return FormatDateTime(FromLocalSeconds(seconds)) + fraction;
+}
+
+int RunRangeCut(const std::vector<std::string>& arguments) {
     if (arguments.size() != 4) {
         std::fprintf(stderr, "korvane-tool cut: give SRC START END DST\n\n%s", kUsage);
         return 1;
@@ -61,8 +116,8 @@ int RunCutCommand(const std::vector<std::string>& arguments) {
     const auto start = ParseTime(arguments[1]);
     const auto end = ParseTime(arguments[2]);
     if (!start || !end) {
-        return ReportFailure("cut", "START and END are seconds or HH:MM:SS, not \"" +
-                                        arguments[start ? 2 : 1] + "\"");
+        return ReportFailure(kCommand, "START and END are seconds or HH:MM:SS, not \"" +
+                                           arguments[start ? 2 : 1] + "\"");
     }
     const std::filesystem::path source = arguments[0];
     const std::string sourceName = source.filename().string();
@@ -84,7 +139,7 @@ int RunCutCommand(const std::vector<std::string>& arguments) {
     SavedRange saved;
     std::filesystem::path destination;
     if (!ExtractTimeRange(source, *start, *end, chooseDestination, destination, error, &saved)) {
-        return ReportFailure("cut", error);
+        return ReportFailure(kCommand, error);
     }
     std::printf("Saved seconds %lld to %lld of %s as %s; the copy starts at %lld.%03lld s, ",
                 static_cast<long long>(*start), static_cast<long long>(*end), arguments[0].c_str(),
@@ -106,12 +161,59 @@ int RunCutCommand(const std::vector<std::string>& arguments) {
     return 0;
 }
 
+int RunWallClockCut(const CutOptions& options) {
+    if (options.fromOption->count() == 0 || options.toOption->count() == 0) {
+        return ReportFailure(kCommand, "give both --from and --to");
+    }
+    if (options.operands.size() < 2) {
+        return ReportFailure(kCommand, "give FILE... DST after --from and --to");
+    }
+    const auto from = ParseWallClock(options.from);
+    const auto to = ParseWallClock(options.to);
+    if (!from || !to) {
+        return ReportFailure(kCommand, "--from and --to are \"YYYY-MM-DD HH:MM:SS\", not \"" +
+                                           (from ? options.to : options.from) + "\"");
+    }
+    if (*to < *from) {
+        return ReportFailure(kCommand, "--to " + options.to + " is before --from " + options.from);
+    }
+    std::vector<TimedRecording> inputs;
+    for (std::size_t i = 0; i + 1 < options.operands.size(); ++i) {
+        const std::string& path = options.operands[i];
+        inputs.push_back({path, ToLocalSeconds(recordingscan::ParseRecordingTime(path))});
+    }
+    const std::string& destination = options.operands.back();
+    const Expected<JoinedRecordings> saved =
+        ExtractRecordingsRange(inputs, *from, *to, destination);
+    if (!saved) {
+        const int status = ReportFailure(kCommand, saved.error().detail);
+        return saved.error().code == ErrorCode::Mismatch ? 2 : status;
+    }
+    std::printf("Saved %s to %s from %zu recording%s as %s; the copy starts at %s, %s\n",
+                options.from.c_str(), options.to.c_str(), saved->used.size(),
+                saved->used.size() == 1 ? "" : "s", destination.c_str(),
+                FormatMilliseconds(saved->startMs).c_str(),
+                saved->startMs == *from * 1000  ? "on the start second"
+                : saved->startMs < *from * 1000 ? "at the key frame before it"
+                                                : "where the first recording starts");
+    return 0;
+}
+
+int RunCutCommand(const CutOptions& options) {
+    if (options.fromOption->count() > 0 || options.toOption->count() > 0) {
+        return RunWallClockCut(options);
+    }
+    return RunRangeCut(options.operands);
+}
+
 }  // namespace
 
 CommandDefinition DefineCutCommand(CLI::App& command) {
     // The operands are checked by the runner, which answers a wrong count with status 1 as a
     // cut that was not saved.
-    auto operands = std::make_shared<std::vector<std::string>>();
-    command.add_option("SRC START END DST", *operands);
-    return {kUsage, [operands] { return RunCutCommand(*operands); }};
+    auto options = std::make_shared<CutOptions>();
+    options->fromOption = command.add_option("--from", options->from);
+    options->toOption = command.add_option("--to", options->to);
+    command.add_option("SRC START END DST", options->operands);
+    return {kUsage, [options] { return RunCutCommand(*options); }};
 }

@@ -1,8 +1,6 @@
 #include "commands.h"
-#include "core/base/usertexts.h"
-#include "core/library/mp4fileloader.h"
-#include "core/library/recordingscan.h"
 #include "jsonoutput.h"
+#include "recordingfile.h"
 
 #include <cstdio>
 #include <memory>
@@ -22,16 +20,7 @@ int RunScanCommand(const std::vector<std::string>& arguments) {
     if (arguments.empty()) {
         return ReportFailure("scan", "give at least one PATH", kUsage);
     }
-    std::vector<std::string> folders;
-    std::vector<std::string> files;
-    for (const std::string& path : arguments) {
-        (recordingscan::IsDroppedFolder(path) ? folders : files).push_back(path);
-    }
-    MP4FileLoader loader;
-    loader.SetMessageHandler([](TextId text) {
-        std::fprintf(stderr, "korvane-tool scan: %s\n", usertexts::Text(text).c_str());
-    });
-    const RecordingList recordings = loader.LoadFiles(folders, files);
+    const RecordingList recordings = ListRecordings(arguments, "scan");
 
     JsonDocument document = JsonDocument::array();
     for (const auto& recording : recordings) {

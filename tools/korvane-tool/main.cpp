@@ -23,9 +23,12 @@ struct Command {
 constexpr Command kCommands[] = {
     {"info", "print a recording's metadata (GPS, G-sensor) as JSON", DefineInfoCommand},
     {"scan", "list the recordings found in folders and files as JSON", DefineScanCommand},
-    {"gpx", "write recordings' GPS tracks as GPX 1.1, KML or CSV", DefineGpxCommand},
+    {"gpx", "write recordings' GPS tracks as GPX 1.1, KML, CSV or GeoJSON", DefineGpxCommand},
+    {"trips", "group recordings into trips with distance and top speed as JSON",
+     DefineTripsCommand},
     {"settings", "print or change the recorder settings on a card", DefineSettingsCommand},
-    {"cut", "save a time range of a recording as a new MP4 file", DefineCutCommand},
+    {"cut", "save a time range of a recording (or of a trip) as a new MP4 file", DefineCutCommand},
+    {"join", "join recordings one after another into one MP4 file", DefineJoinCommand},
 };
 constexpr std::size_t kCommandCount = std::size(kCommands);
 

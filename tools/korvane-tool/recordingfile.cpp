@@ -1,5 +1,6 @@
 #include "recordingfile.h"
 
+#include "core/base/usertexts.h"
 #include "core/library/mp4fileloader.h"
 #include "core/library/recordingscan.h"
 
@@ -21,9 +22,34 @@ std::unique_ptr<CRecordingInfo> LoadRecording(const std::string& path, std::stri
     return recording;
 }
 
+RecordingList ListRecordings(const std::vector<std::string>& paths, std::string_view command) {
+    std::vector<std::string> folders;
+    std::vector<std::string> files;
+    for (const std::string& path : paths) {
+        (recordingscan::IsDroppedFolder(path) ? folders : files).push_back(path);
+    }
+    MP4FileLoader loader;
+    loader.SetMessageHandler([command](TextId text) {
+        std::fprintf(stderr, "korvane-tool %.*s: %s\n", static_cast<int>(command.size()),
+                     command.data(), usertexts::Text(text).c_str());
+    });
+    return loader.LoadFiles(folders, files);
+}
+
 std::string FormatDateTime(const DateTime& time, char separator) {
     char text[40];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d%c%02d:%02d:%02d", time.year, time.month,
                   time.day, separator, time.hour, time.minute, time.second);
     return text;
+}
+
+std::optional<std::int32_t> ParseGapSeconds(std::string_view text) {
+    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != text.npos) {
+        return std::nullopt;
+    }
+    std::int32_t value = 0;
+    for (const char c : text) {
+        value = value * 10 + (c - '0');
+    }
+    return value <= 86400 ? std::optional<std::int32_t>(value) : std::nullopt;
 }

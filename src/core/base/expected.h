@@ -17,6 +17,7 @@ enum class ErrorCode {
     NotRegularFile,  // a folder, device or pipe where a file is wanted
     Damaged,         // a file whose contents break its format (cut short, impossible sizes)
     Unsupported,     // a valid file this code does not handle (a layout, a version, a codec)
+    Mismatch,        // files that cannot go together (recordings whose tracks differ)
     TooLarge,        // beyond what the format or the viewer can hold
     InvalidArgument,
     WriteFailed,  // the output could not be written (rights, a read-only medium)

@@ -1,5 +1,5 @@
-// CSV (RFC 4180): a header row, then one row per point, lines ending in CR LF. Names are made
-// valid UTF-8 as in the XML formats.
+// CSV (RFC 4180): a header row, then one row per point named after its track, lines ending in
+// CR LF. Names are made valid UTF-8 as in the XML formats.
 
 #include "core/gpstrack/trackpoints.h"
 
@@ -24,14 +24,16 @@ std::string CsvField(std::string_view text) {
 
 }  // namespace
 
-std::string WriteCsv(const std::vector<const CRecordingInfo*>& recordings, std::string_view zone) {
+std::string WriteCsv(const std::vector<GpsTrack>& tracks, std::string_view zone) {
     std::string csv = "name,time,latitude,longitude,speed_kmh\r\n";
-    for (const CRecordingInfo* recording : recordings) {
-        const std::string name = CsvField(XmlSafeText(recording->fileName));
-        for (const TrackPoint& point : TrackPoints(*recording)) {
-            csv += name + "," + IsoTime(recording->createdTime, point.offsetMs, zone) + "," +
-                   FormatNumber(point.latitude) + "," + FormatNumber(point.longitude) + "," +
-                   (point.speedKmh >= 0.0 ? FormatNumber(point.speedKmh) : "") + "\r\n";
+    for (const GpsTrack& track : tracks) {
+        const std::string name = CsvField(XmlSafeText(track.name));
+        for (const CRecordingInfo* recording : track.recordings) {
+            for (const TrackPoint& point : TrackPoints(*recording)) {
+                csv += name + "," + IsoTime(recording->createdTime, point.offsetMs, zone) + "," +
+                       FormatNumber(point.latitude) + "," + FormatNumber(point.longitude) + "," +
+                       (point.speedKmh >= 0.0 ? FormatNumber(point.speedKmh) : "") + "\r\n";
+            }
         }
     }
     return csv;

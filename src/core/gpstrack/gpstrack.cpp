@@ -1,9 +1,11 @@
 #include "core/gpstrack/gpstrack.h"
 
 #include "core/gpstrack/trackpoints.h"
+#include "core/model/localtime.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 namespace {
 
@@ -16,6 +18,7 @@ constexpr FormatName kFormats[] = {
     {GpsTrackFormat::Gpx, "gpx"},
     {GpsTrackFormat::Kml, "kml"},
     {GpsTrackFormat::Csv, "csv"},
+    {GpsTrackFormat::GeoJson, "geojson"},
 };
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
@@ -55,16 +58,62 @@ bool IsGpsTrackUtcOffset(std::string_view text) {
            text[4] < '6';
 }
 
+std::vector<GpsTrack> RecordingTracks(const std::vector<const CRecordingInfo*>& recordings) {
+    std::vector<GpsTrack> tracks;
+    for (const CRecordingInfo* recording : recordings) {
+        GpsTrack& track = tracks.emplace_back();
+        track.name = recording->fileName;
+        track.kind = recording->GetEnglishTypeText();
+        track.recordings = {recording};
+        if (recording->type == RecordingType::Event) {
+            track.events = {recording};
+        }
+    }
+    return tracks;
+}
+
+std::vector<GpsTrack> TripTracks(const trips::TripGrouping& grouping,
+                                 const std::vector<const CRecordingInfo*>& recordings) {
+    std::vector<GpsTrack> tracks;
+    for (const trips::Trip& trip : grouping.trips) {
+        GpsTrack& track = tracks.emplace_back();
+        const DateTime start = FromLocalSeconds(trip.start);
+        char name[48];
+        std::snprintf(name, sizeof name, "Trip %04d-%02d-%02d %02d:%02d:%02d", start.year,
+                      start.month, start.day, start.hour, start.minute, start.second);
+        track.name = name;
+        track.kind = "Trip";
+        for (const std::size_t index : trip.recordings) {
+            if (index < recordings.size()) {
+                track.recordings.push_back(recordings[index]);
+            }
+        }
+        for (const std::size_t index : trip.events) {
+            if (index < recordings.size()) {
+                track.events.push_back(recordings[index]);
+            }
+        }
+    }
+    return tracks;
+}
+
+std::string WriteGpsTrackDocument(GpsTrackFormat format, const std::vector<GpsTrack>& tracks,
+                                  std::string_view utcOffset) {
+    switch (format) {
+        case GpsTrackFormat::Gpx:
+            return gpstrack::WriteGpx(tracks, utcOffset);
+        case GpsTrackFormat::Kml:
+            return gpstrack::WriteKml(tracks, utcOffset);
+        case GpsTrackFormat::Csv:
+            return gpstrack::WriteCsv(tracks, utcOffset);
+        case GpsTrackFormat::GeoJson:
+            return gpstrack::WriteGeoJson(tracks, utcOffset);
+    }
+    return {};
+}
+
 std::string WriteGpsTracks(GpsTrackFormat format,
                            const std::vector<const CRecordingInfo*>& recordings,
                            std::string_view utcOffset) {
-    switch (format) {
-        case GpsTrackFormat::Gpx:
-            return gpstrack::WriteGpx(recordings, utcOffset);
-        case GpsTrackFormat::Kml:
-            return gpstrack::WriteKml(recordings, utcOffset);
-        case GpsTrackFormat::Csv:
-            return gpstrack::WriteCsv(recordings, utcOffset);
-    }
-    return {};
+    return WriteGpsTrackDocument(format, RecordingTracks(recordings), utcOffset);
 }

@@ -1,4 +1,4 @@
-// GPX 1.1: one <trk> per recording with one <trkseg> of its points.
+// GPX 1.1: one <trk> per track with one <trkseg> per recording.
 
 #include "core/gpstrack/trackpoints.h"
 #include "core/gpstrack/xmldocument.h"
@@ -7,10 +7,7 @@ namespace gpstrack {
 
 namespace {
 
-void AppendTrack(pugi::xml_node gpx, const CRecordingInfo& recording, std::string_view zone) {
-    pugi::xml_node track = gpx.append_child("trk");
-    AppendText(track, "name", recording.fileName);
-    AppendText(track, "type", recording.GetEnglishTypeText());
+void AppendSegment(pugi::xml_node track, const CRecordingInfo& recording, std::string_view zone) {
     pugi::xml_node segment = track.append_child("trkseg");
     for (const TrackPoint& point : TrackPoints(recording)) {
         pugi::xml_node trackPoint = segment.append_child("trkpt");
@@ -25,9 +22,18 @@ void AppendTrack(pugi::xml_node gpx, const CRecordingInfo& recording, std::strin
     }
 }
 
+void AppendTrack(pugi::xml_node gpx, const GpsTrack& track, std::string_view zone) {
+    pugi::xml_node element = gpx.append_child("trk");
+    AppendText(element, "name", track.name);
+    AppendText(element, "type", track.kind);
+    for (const CRecordingInfo* recording : track.recordings) {
+        AppendSegment(element, *recording, zone);
+    }
+}
+
 }  // namespace
 
-std::string WriteGpx(const std::vector<const CRecordingInfo*>& recordings, std::string_view zone) {
+std::string WriteGpx(const std::vector<GpsTrack>& tracks, std::string_view zone) {
     pugi::xml_document document;
     pugi::xml_node gpx = StartDocument(
         document, "gpx",
@@ -38,16 +44,19 @@ std::string WriteGpx(const std::vector<const CRecordingInfo*>& recordings, std::
          {"xmlns:xsi", "http://www.w3.org/2001/XMLSchema-instance"},
          {"xsi:schemaLocation",
           "http://www.topografix.com/GPX/1/1 http://www.topografix.com/GPX/1/1/gpx.xsd"}});
-    if (!recordings.empty()) {
-        // The document is named after its recording, or after the first of several, and says
-        // the unit of its speeds, whatever unit the viewer shows them in.
+    if (!tracks.empty()) {
+        // The document is named after its track, or after the first of several, and says the
+        // unit of its speeds, whatever unit the viewer shows them in.
         pugi::xml_node metadata = gpx.append_child("metadata");
-        AppendText(metadata, "name", recordings.front()->fileName);
+        AppendText(metadata, "name", tracks.front().name);
         AppendText(metadata, "desc", "Speeds (gpxtpx:speed) in metres per second.");
-        AppendText(metadata, "time", IsoTime(recordings.front()->createdTime, 0, zone));
+        if (!tracks.front().recordings.empty()) {
+            AppendText(metadata, "time",
+                       IsoTime(tracks.front().recordings.front()->createdTime, 0, zone));
+        }
     }
-    for (const CRecordingInfo* recording : recordings) {
-        AppendTrack(gpx, *recording, zone);
+    for (const GpsTrack& track : tracks) {
+        AppendTrack(gpx, track, zone);
     }
     return SaveDocument(document);
 }

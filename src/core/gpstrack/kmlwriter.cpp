@@ -1,5 +1,6 @@
-// KML 2.2: one Placemark per recording holding a gx:Track, whose <when> and <gx:coord> pairs
-// keep each point's time. KML holds no ground speed, so the speed is left out.
+// KML 2.2: one Placemark per track holding a gx:Track per recording (in a gx:MultiTrack when
+// there are several), whose <when> and <gx:coord> pairs keep each point's time. KML holds no
+// ground speed, so the speed is left out.
 
 #include "core/gpstrack/trackpoints.h"
 #include "core/gpstrack/xmldocument.h"
@@ -8,12 +9,9 @@ namespace gpstrack {
 
 namespace {
 
-void AppendPlacemark(pugi::xml_node folder, const CRecordingInfo& recording,
-                     std::string_view zone) {
-    pugi::xml_node placemark = folder.append_child("Placemark");
-    AppendText(placemark, "name", recording.fileName);
-    AppendText(placemark, "description", recording.GetEnglishTypeText());
-    pugi::xml_node track = placemark.append_child("gx:Track");
+void AppendTimedTrack(pugi::xml_node parent, const CRecordingInfo& recording,
+                      std::string_view zone) {
+    pugi::xml_node track = parent.append_child("gx:Track");
     const std::vector<TrackPoint> points = TrackPoints(recording);
     for (const TrackPoint& point : points) {
         AppendText(track, "when", IsoTime(recording.createdTime, point.offsetMs, zone));
@@ -25,21 +23,37 @@ void AppendPlacemark(pugi::xml_node folder, const CRecordingInfo& recording,
     }
 }
 
+void AppendPlacemark(pugi::xml_node folder, const GpsTrack& track, std::string_view zone) {
+    pugi::xml_node placemark = folder.append_child("Placemark");
+    AppendText(placemark, "name", track.name);
+    AppendText(placemark, "description", track.kind);
+    if (track.recordings.size() == 1) {
+        AppendTimedTrack(placemark, *track.recordings.front(), zone);
+        return;
+    }
+    pugi::xml_node multiTrack = placemark.append_child("gx:MultiTrack");
+    AppendText(multiTrack, "altitudeMode", "clampToGround");
+    AppendText(multiTrack, "gx:interpolate", "0");  // no line across the gaps between recordings
+    for (const CRecordingInfo* recording : track.recordings) {
+        AppendTimedTrack(multiTrack, *recording, zone);
+    }
+}
+
 }  // namespace
 
-std::string WriteKml(const std::vector<const CRecordingInfo*>& recordings, std::string_view zone) {
+std::string WriteKml(const std::vector<GpsTrack>& tracks, std::string_view zone) {
     pugi::xml_document document;
     pugi::xml_node folder = StartDocument(document, "kml",
                                           {{"xmlns", "http://www.opengis.net/kml/2.2"},
                                            {"xmlns:gx", "http://www.google.com/kml/ext/2.2"}})
                                 .append_child("Document");
-    if (!recordings.empty()) {
-        AppendText(folder, "name", recordings.front()->fileName);
+    if (!tracks.empty()) {
+        AppendText(folder, "name", tracks.front().name);
         AppendText(folder, "description",
                    "Positions in degrees; no speeds (KML has no field for them).");
     }
-    for (const CRecordingInfo* recording : recordings) {
-        AppendPlacemark(folder, *recording, zone);
+    for (const GpsTrack& track : tracks) {
+        AppendPlacemark(folder, track, zone);
     }
     return SaveDocument(document);
 }

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace gpstrack {
 
@@ -27,6 +28,18 @@ std::vector<TrackPoint> TrackPoints(const CRecordingInfo& recording) {
                           static_cast<std::int64_t>(k * 1000 / perSecond)});
     }
     return points;
+}
+
+std::optional<TrackPoint> MiddlePoint(const CRecordingInfo& recording) {
+    const std::int64_t middle = std::int64_t{recording.durationSeconds} * 500;
+    std::optional<TrackPoint> nearest;
+    for (const TrackPoint& point : TrackPoints(recording)) {
+        if (!nearest ||
+            std::llabs(point.offsetMs - middle) < std::llabs(nearest->offsetMs - middle)) {
+            nearest = point;
+        }
+    }
+    return nearest;
 }
 
 std::string IsoTime(const DateTime& start, std::int64_t milliseconds, std::string_view zone) {

@@ -1,11 +1,13 @@
 #pragma once
 
-// What the three track writers share: a recording's fixes as timed points, and the text forms
-// of names, numbers and times.
+// What the track writers share: a recording's fixes as timed points, and the text forms of
+// names, numbers and times.
 
+#include "core/gpstrack/gpstrack.h"
 #include "core/model/recordinginfo.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,9 +38,13 @@ std::string FormatNumber(double value);
 // Markup characters stay; escaping them is the XML writer's work.
 std::string XmlSafeText(std::string_view text);
 
+// The fix of `recording` nearest its middle, if it has one.
+std::optional<TrackPoint> MiddlePoint(const CRecordingInfo& recording);
+
 // The writers, one per format.
-std::string WriteGpx(const std::vector<const CRecordingInfo*>& recordings, std::string_view zone);
-std::string WriteKml(const std::vector<const CRecordingInfo*>& recordings, std::string_view zone);
-std::string WriteCsv(const std::vector<const CRecordingInfo*>& recordings, std::string_view zone);
+std::string WriteGpx(const std::vector<GpsTrack>& tracks, std::string_view zone);
+std::string WriteKml(const std::vector<GpsTrack>& tracks, std::string_view zone);
+std::string WriteCsv(const std::vector<GpsTrack>& tracks, std::string_view zone);
+std::string WriteGeoJson(const std::vector<GpsTrack>& tracks, std::string_view zone);
 
 }  // namespace gpstrack

@@ -32,6 +32,7 @@ std::string DescribeStop(const std::string& type, std::int64_t offset, std::int6
 
 bool MP4FileParser::Open(const std::filesystem::path& path) {
     Close();
+    cutShort_ = false;
     const std::string& name = path.native();
     if (name.size() < 3 || name.compare(name.size() - 3, 3, "mp4") != 0) {
         return Fail("Not an mp4 file: " + name);
@@ -46,6 +47,7 @@ bool MP4FileParser::Open(const std::filesystem::path& path) {
 
 bool MP4FileParser::OpenSource(std::unique_ptr<ByteSource> source) {
     Close();
+    cutShort_ = false;
     if (!source) {
         return Fail("No file");
     }
@@ -125,6 +127,9 @@ bool MP4FileParser::ParseNodes(std::int64_t start, std::vector<FileNode>& nodes,
                 size = static_cast<std::int64_t>(std::min<std::uint64_t>(value, INT64_MAX));
                 headerSize = 16;
             }
+        }
+        if (depth == 0 && size >= headerSize && header[4] != 0 && size > fileSize - start) {
+            cutShort_ = true;  // kept below when its size is plausible, else the walk ends
         }
         if (size < headerSize || size >= fileSize || header[4] == 0) {
             if (depth == 0) {

@@ -46,7 +46,12 @@ public:
     bool ParseNodes(std::int64_t start, std::vector<FileNode>& nodes, std::int64_t end,
                     std::int32_t depth) override;
 
+    // Whether the last Open met a top-level box that runs past the end of the file: a file cut
+    // short, as a recording is when the recorder loses power before it writes its movie box.
+    bool CutShort() const { return cutShort_; }
+
 private:
     // Why the walk of the top level ended before the end of the file; empty when it did not.
     std::string topLevelStop_;
+    bool cutShort_ = false;
 };

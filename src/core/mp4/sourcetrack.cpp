@@ -1,5 +1,6 @@
 #include "core/mp4/sourcetrack.h"
 
+#include "core/mp4/boxes/handler.h"
 #include "core/mp4/nodebox.h"
 
 #include <algorithm>
@@ -87,6 +88,12 @@ Expected<void> SourceTrack::Load(CFileParser& parser, const FileNode& trak) {
                 }
             } else if (Expected<ByteBuffer> bytes = ReadNodeBytes(parser, child); bytes) {
                 piece.bytes = std::move(*bytes);
+                if (child.type == "hdlr" && &parent == mdia) {
+                    const Expected<HandlerBox> handler = HandlerBox::Read(piece.bytes);
+                    handlerType_ = handler ? handler->handlerType : "";
+                } else if (child.type == "nmhd" && &parent == minf) {
+                    metadataTrack_ = true;
+                }
             } else {
                 return bytes.error();
             }
@@ -292,100 +299,275 @@ std::int64_t SourceTrack::ToPresentation(std::uint64_t at) const {
     return media + static_cast<std::int64_t>(emptyEdit_) - static_cast<std::int64_t>(editMedia_);
 }
 
-std::optional<EditListBox> SourceTrack::CutEdits(SampleRange range, std::int64_t start) const {
-    // The copy's media starts at `first`, and its time 0 is presentation time `start`.
+std::pair<std::uint64_t, std::uint64_t> SourceTrack::ShownMedia(SampleRange range,
+                                                                std::int64_t origin) const {
     const std::uint64_t first = SampleStart(range.first);
     const std::uint64_t end = SampleStart(range.End());
-    const std::uint64_t shownFrom = std::max({editMedia_, ToMedia(start), first});
-    const std::uint64_t shownTo =
-        editDuration_ == 0 ? end : std::min(end, editMedia_ + editDuration_);
-    if (shownTo <= shownFrom) {
-        return std::nullopt;
+    if (!hasEdits_) {
+        return {first, end};
     }
-    EditListBox edits;
-    const std::int64_t gap = static_cast<std::int64_t>(emptyEdit_) - start;
-    if (gap > 0) {
-        edits.edits.push_back({static_cast<std::uint64_t>(gap), -1, 1, 0});
-    }
-    edits.edits.push_back(
-        {shownTo - shownFrom, static_cast<std::int64_t>(shownFrom - first), 1, 0});
-    return edits;
+    const std::uint64_t from = std::max({editMedia_, ToMedia(origin), first});
+    const std::uint64_t to = editDuration_ == 0 ? end : std::min(end, editMedia_ + editDuration_);
+    return {from, to};
 }
 
-Expected<ByteBuffer> SourceTrack::BuildTrack(SampleRange range,
-                                             std::span<const std::uint64_t> chunkOffsets,
-                                             std::int64_t start, std::uint64_t& duration) const {
-    Cut cut{range, chunkOffsets, std::nullopt, SampleStart(range.End()) - SampleStart(range.first),
-            0};
-    cut.trackDuration = cut.mediaDuration;
-    // A track the range keeps nothing of has nothing for an edit list to show.
-    if (hasEdits_ && range.count > 0) {
-        cut.edits = CutEdits(range, start);
-        if (!cut.edits) {
-            return Refused("the range shows nothing of the track's edit list");
-        }
-        cut.trackDuration = 0;
-        for (const EditListBox::Edit& edit : cut.edits->edits) {
-            cut.trackDuration += edit.duration;
+std::uint64_t SourceTrack::SegmentLength(SampleRange range, std::int64_t origin) const {
+    if (range.count == 0) {
+        return 0;
+    }
+    const auto [from, to] = ShownMedia(range, origin);
+    if (!hasEdits_) {
+        return to - from;
+    }
+    if (to <= from) {
+        return 0;
+    }
+    const std::int64_t end = ToPresentation(to) - origin;
+    return end > 0 ? static_cast<std::uint64_t>(end) : 0;
+}
+
+namespace {
+
+// Appends `runs` to `times`, merging a run into the last one when their durations agree.
+void AppendRuns(TimeToSampleBox& times, const std::vector<TimeToSampleBox::Run>& runs) {
+    for (const TimeToSampleBox::Run& run : runs) {
+        if (!times.runs.empty() && times.runs.back().delta == run.delta) {
+            times.runs.back().count += run.count;
+        } else {
+            times.runs.push_back(run);
         }
     }
+}
+
+// Lengthens the last sample of `times` by `extra`; false when its duration cannot hold it.
+bool LengthenLastSample(TimeToSampleBox& times, std::uint64_t extra) {
+    TimeToSampleBox::Run& last = times.runs.back();
+    if (std::uint64_t{last.delta} + extra > UINT32_MAX) {
+        return false;
+    }
+    const auto longer = static_cast<std::uint32_t>(last.delta + extra);
+    if (last.count > 1) {
+        --last.count;
+        times.runs.push_back({1, longer});
+        return true;
+    }
+    last.delta = longer;
+    // Lengthened to the duration of the run before it, it joins that run.
+    if (const std::size_t runs = times.runs.size();
+        runs >= 2 && times.runs[runs - 2].delta == longer) {
+        ++times.runs[runs - 2].count;
+        times.runs.pop_back();
+    }
+    return true;
+}
+
+// Appends an edit, merging it into the last one when it shows the media that follows it.
+void AppendEdit(std::vector<EditListBox::Edit>& edits, EditListBox::Edit edit) {
+    if (!edits.empty()) {
+        EditListBox::Edit& last = edits.back();
+        const bool bothEmpty = last.Empty() && edit.Empty();
+        const bool continues =
+            !last.Empty() && !edit.Empty() &&
+            last.mediaTime + static_cast<std::int64_t>(last.duration) == edit.mediaTime;
+        if (bothEmpty || continues) {
+            last.duration += edit.duration;
+            return;
+        }
+    }
+    edits.push_back(edit);
+}
+
+}  // namespace
+
+Expected<SourceTrack::Tables> SourceTrack::JoinTables(std::span<const TrackSegment> segments) {
+    const SourceTrack& head = *segments.front().track;
+    Tables tables;
+    // An edit list is written when a source segment carries one; a constant sample size stays
+    // one when every segment has the same.
+    bool edited = false;
+    bool constant = true;
+    std::optional<std::uint32_t> constantSize;
+    std::uint64_t total = 0;
+    for (const TrackSegment& segment : segments) {
+        if (segment.range.count == 0) {
+            continue;
+        }
+        edited = edited || segment.track->hasEdits_;
+        const std::uint32_t size = segment.track->sampleSizes_.constantSize;
+        constant = constant && size != 0 && (!constantSize || *constantSize == size);
+        constantSize = size;
+        total += segment.range.count;
+    }
+    if (total > UINT32_MAX) {
+        return Error{ErrorCode::TooLarge, "more samples than a track can hold"};
+    }
+    tables.sizes.constantSize = constant && constantSize ? *constantSize : 0;
+    tables.sizes.sampleCount = static_cast<std::uint32_t>(total);
+    if (head.syncSamples_) {
+        tables.sync.emplace();
+    }
+    std::vector<EditListBox::Edit> edits;
+    std::uint64_t media = 0;  // the end of the samples so far, on the new media timeline
+    std::uint64_t shown = 0;  // the end of the edits so far, on the new movie timeline
+    std::uint64_t lead = 0;   // without edit lists: how late the first sample is shown
+    std::uint32_t samples = 0;
+    for (const TrackSegment& segment : segments) {
+        const SourceTrack& track = *segment.track;
+        const SampleRange range = segment.range;
+        if (range.count == 0) {
+            continue;
+        }
+        const std::uint64_t at = static_cast<std::uint64_t>(std::max<std::int64_t>(segment.at, 0));
+        const std::uint64_t first = track.SampleStart(range.first);
+        const auto [from, to] = track.ShownMedia(range, segment.origin);
+        if (edited) {
+            if (track.hasEdits_ && to <= from) {
+                return Refused("the range shows nothing of the track's edit list");
+            }
+            const std::int64_t placed =
+                track.hasEdits_ ? track.ToPresentation(from) - segment.origin + segment.at
+                                : segment.at;
+            if (placed > static_cast<std::int64_t>(shown)) {
+                const std::uint64_t gap = static_cast<std::uint64_t>(placed) - shown;
+                // Only a delay before everything is an empty edit: players take one at the start
+                // well, one in the middle badly. Later gaps lengthen the last sample shown, when
+                // the edits show the media up to its end.
+                EditListBox::Edit* last = edits.empty() ? nullptr : &edits.back();
+                const bool reachesEnd =
+                    last && !last->Empty() &&
+                    last->mediaTime + static_cast<std::int64_t>(last->duration) ==
+                        static_cast<std::int64_t>(media);
+                if (reachesEnd && LengthenLastSample(tables.times, gap)) {
+                    last->duration += gap;
+                    media += gap;
+                } else {
+                    AppendEdit(edits, {gap, -1, 1, 0});
+                }
+                shown = static_cast<std::uint64_t>(placed);
+            }
+            AppendEdit(edits, {to - from, static_cast<std::int64_t>(media + (from - first)), 1, 0});
+            shown += to - from;
+        } else if (samples == 0) {
+            lead = at;  // nothing is shown before the track's first sample
+        } else if (at > lead + media) {
+            // A track that ends before its recording does holds its last sample to the end.
+            if (!LengthenLastSample(tables.times, at - lead - media)) {
+                return Error{ErrorCode::TooLarge, "a gap longer than a sample can last"};
+            }
+            media = at - lead;
+        }
+        const SampleSizeBox sizes = CutSampleSizes(track.sampleSizes_, range);
+        if (tables.sizes.constantSize == 0) {
+            for (std::uint32_t k = 0; k < range.count; ++k) {
+                tables.sizes.sizes.push_back(sizes.Size(k));
+            }
+        }
+        AppendRuns(tables.times, CutTimeToSample(track.times_, range).runs);
+        if (tables.sync) {
+            if (track.syncSamples_) {
+                for (const std::uint32_t sample :
+                     CutSyncSamples(*track.syncSamples_, range).samples) {
+                    tables.sync->samples.push_back(samples + sample);
+                }
+            } else {
+                for (std::uint32_t k = 1; k <= range.count; ++k) {
+                    tables.sync->samples.push_back(samples + k);
+                }
+            }
+        }
+        tables.chunkOffsets.offsets.insert(tables.chunkOffsets.offsets.end(),
+                                           segment.chunkOffsets.begin(),
+                                           segment.chunkOffsets.end());
+        media += track.SampleStart(range.End()) - first;
+        samples += range.count;
+    }
+    if (!edited && lead > 0) {
+        edits = {{lead, -1, 1, 0}, {media, 0, 1, 0}};
+    }
+    tables.mediaDuration = media;
+    tables.trackDuration = media;
+    if (!edits.empty()) {
+        tables.trackDuration = 0;
+        for (const EditListBox::Edit& edit : edits) {
+            tables.trackDuration += edit.duration;
+        }
+        tables.edits = EditListBox{0, std::move(edits)};
+    }
+    return tables;
+}
+
+Expected<ByteBuffer> SourceTrack::BuildTrack(std::span<const TrackSegment> segments,
+                                             std::uint64_t& duration) {
+    Expected<Tables> tables = JoinTables(segments);
+    if (!tables) {
+        return tables.error();
+    }
+    const SourceTrack& head = *segments.front().track;
     BoxWriter out;
     {
         auto trak = out.Box("trak");
-        for (const Piece& piece : trak_) {
-            WritePiece(out, piece, cut);
+        const bool editsPiece =
+            std::any_of(head.trak_.begin(), head.trak_.end(),
+                        [](const Piece& piece) { return piece.kind == Piece::Edits; });
+        for (const Piece& piece : head.trak_) {
+            head.WritePiece(out, piece, *tables);
+            // A track given an edit list by the join gets one right after its header.
+            if (piece.kind == Piece::TrackHeader && !editsPiece && tables->edits) {
+                auto edts = out.Box("edts");
+                tables->edits->Write(out);
+            }
         }
     }
-    duration = cut.trackDuration;
+    duration = tables->trackDuration;
     return out.Take();
 }
 
-void SourceTrack::WritePiece(BoxWriter& out, const Piece& piece, const Cut& cut) const {
+void SourceTrack::WritePiece(BoxWriter& out, const Piece& piece, const Tables& tables) const {
     switch (piece.kind) {
         case Piece::Bytes:
             out.Bytes(piece.bytes);
             break;
         case Piece::TrackHeader: {
             TrackHeaderBox header = trackHeader_;
-            header.duration = cut.trackDuration;
+            header.duration = tables.trackDuration;
             header.Write(out);
             break;
         }
         case Piece::Edits:
-            if (cut.edits) {
+            if (tables.edits) {
                 auto edts = out.Box("edts");
-                cut.edits->Write(out);
+                tables.edits->Write(out);
             }
             break;
         case Piece::Media: {
             auto mdia = out.Box("mdia");
             for (const Piece& child : mdia_) {
-                WritePiece(out, child, cut);
+                WritePiece(out, child, tables);
             }
             break;
         }
         case Piece::MediaHeader: {
             MediaHeaderBox header = mediaHeader_;
-            header.duration = cut.mediaDuration;
+            header.duration = tables.mediaDuration;
             header.Write(out);
             break;
         }
         case Piece::MediaInformation: {
             auto minf = out.Box("minf");
             for (const Piece& child : minf_) {
-                WritePiece(out, child, cut);
+                WritePiece(out, child, tables);
             }
             break;
         }
         case Piece::SampleTable: {
             auto stbl = out.Box("stbl");
             descriptions_.Write(out);
-            CutSampleSizes(sampleSizes_, cut.range).Write(out);
-            CutTimeToSample(times_, cut.range).Write(out);
+            tables.sizes.Write(out);
+            tables.times.Write(out);
             chunks_.Write(out);
-            ChunkOffsetBox{false, {cut.chunkOffsets.begin(), cut.chunkOffsets.end()}}.Write(out);
-            if (syncSamples_) {
-                CutSyncSamples(*syncSamples_, cut.range).Write(out);
+            tables.chunkOffsets.Write(out);
+            if (tables.sync) {
+                tables.sync->Write(out);
             }
             break;
         }

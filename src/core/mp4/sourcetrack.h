@@ -13,14 +13,31 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
+#include <utility>
 #include <vector>
 
-// One track of a recording read for a time-range cut, as typed boxes: its headers, its edit
-// list and its sample tables; the other boxes of the track are kept as bytes. Load accepts only
-// tracks in the recorder's layout, which the cut relies on: a time scale of 1000 units a second,
-// one sample per chunk, the sample table as the last box of the track, and at most a plain edit
-// list (one media edit, after at most one empty edit, at normal speed). Tables are checked
-// against each other, so the accessors below never read outside a table.
+class SourceTrack;
+
+// Where one stretch of a source track's samples goes in a new file: the samples `range` of
+// `track`, lying at `chunkOffsets` in the output (one per sample), shown so that presentation
+// time `origin` of the source (ms, on its movie's timeline) comes at time `at` of the output.
+// A cut is one segment per track; a join is one per recording.
+struct TrackSegment {
+    const SourceTrack* track = nullptr;
+    SampleRange range;
+    std::int64_t origin = 0;
+    std::int64_t at = 0;
+    std::span<const std::uint64_t> chunkOffsets;
+};
+
+// One track of a recording read for copying its samples into a new file (a time-range cut, a
+// join), as typed boxes: its headers, its edit list and its sample tables; the other boxes of the
+// track are kept as bytes. Load accepts only tracks in the recorder's layout, which the copies
+// rely on: a time scale of 1000 units a second, one sample per chunk, the sample table as the
+// last box of the track, and at most a plain edit list (one media edit, after at most one empty
+// edit, at normal speed). Tables are checked against each other, so the accessors below never
+// read outside a table.
 //
 // Times are in milliseconds: media times on the track's own timeline, presentation times on the
 // movie's (where the edit list puts the media).
@@ -54,12 +71,28 @@ public:
     std::uint64_t ToMedia(std::int64_t at) const;
     std::int64_t ToPresentation(std::uint64_t at) const;
 
-    // The new `trak` box for `range`: the sample tables rebuilt with `chunkOffsets` (one per kept
-    // sample, where it lies in the output), the durations set, and the edit list moved so that
-    // presentation time `start` becomes the copy's time 0. `duration` receives the track's
-    // length on the movie timeline.
-    Expected<ByteBuffer> BuildTrack(SampleRange range, std::span<const std::uint64_t> chunkOffsets,
-                                    std::int64_t start, std::uint64_t& duration) const;
+    // What the track is, for telling whether tracks of two recordings can be joined.
+    const std::string& HandlerType() const { return handlerType_; }
+    // Whether its media information has a null media header (nmhd): the recorder's metadata.
+    bool IsMetadataTrack() const { return metadataTrack_; }
+    const SampleDescriptionBox& Descriptions() const { return descriptions_; }
+    const SampleToChunkBox& Chunks() const { return chunks_; }
+    bool HasEditList() const { return hasEdits_; }
+
+    // How long the segment of `range` lasts in a new file when presentation time `origin` comes
+    // at its start: what its edit list shows from there, or, without one, its samples' duration.
+    std::uint64_t SegmentLength(SampleRange range, std::int64_t origin) const;
+
+    // The new `trak` box of `segments` (at least one; the first one's track gives the headers
+    // and the sample description, which the others must share): the sample tables of the
+    // segments one after the other, the durations set, and an edit list where one is needed.
+    // Where a segment starts after the one before it ends (its own edit list delays it, or the
+    // track ended before its recording did), the last sample before the gap is lengthened to
+    // fill it, so that the tracks of a join stay in step; only a gap before the first sample
+    // shown becomes an empty edit, at the start, where players take one. `duration` receives
+    // the track's length on the movie timeline.
+    static Expected<ByteBuffer> BuildTrack(std::span<const TrackSegment> segments,
+                                           std::uint64_t& duration);
 
 private:
     // A child of trak, mdia or minf: kept as bytes, or one the cut rewrites.
@@ -72,16 +105,22 @@ private:
     Expected<void> ReadTables(CFileParser& parser, const FileNode& stbl);
     Expected<void> ReadEditList(CFileParser& parser, const FileNode& edts);
     Expected<void> CheckTables() const;
-    std::optional<EditListBox> CutEdits(SampleRange range, std::int64_t start) const;
-    // What BuildTrack writes for one range.
-    struct Cut {
-        SampleRange range;
-        std::span<const std::uint64_t> chunkOffsets;
+    // The media times [from, to) of `range` that the track's edit list shows when presentation
+    // time `origin` comes at the start; empty (to <= from) when it shows nothing.
+    std::pair<std::uint64_t, std::uint64_t> ShownMedia(SampleRange range,
+                                                       std::int64_t origin) const;
+    // What BuildTrack writes.
+    struct Tables {
+        SampleSizeBox sizes;
+        TimeToSampleBox times;
+        std::optional<SyncSampleBox> sync;
+        ChunkOffsetBox chunkOffsets;
         std::optional<EditListBox> edits;
-        std::uint64_t mediaDuration;
-        std::uint64_t trackDuration;
+        std::uint64_t mediaDuration = 0;
+        std::uint64_t trackDuration = 0;
     };
-    void WritePiece(BoxWriter& out, const Piece& piece, const Cut& cut) const;
+    static Expected<Tables> JoinTables(std::span<const TrackSegment> segments);
+    void WritePiece(BoxWriter& out, const Piece& piece, const Tables& tables) const;
 
     std::vector<Piece> trak_, mdia_, minf_;
     bool dataTrack_ = false;
@@ -99,4 +138,6 @@ private:
     SampleSizeBox sampleSizes_;
     ChunkOffsetBox chunkOffsets_;
     std::optional<SyncSampleBox> syncSamples_;
+    std::string handlerType_;
+    bool metadataTrack_ = false;
 };

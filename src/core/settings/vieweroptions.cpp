@@ -122,6 +122,11 @@ void ViewerOptions::LoadOptions(const std::filesystem::path& optionFilePath) {
     if (const std::string type = ReadValue(ini, kOptionSection, "LOG_TYPE"); IsDigits(type)) {
         logType = static_cast<std::int32_t>(std::min<std::int64_t>(DigitsValue(type), INT32_MAX));
     }
+    if (const std::string gap = ReadValue(ini, kOptionSection, "TRIP_GAP_SECONDS"); IsDigits(gap)) {
+        const std::int64_t value = DigitsValue(gap);
+        tripGapSeconds =
+            value <= kMaxTripGapSeconds ? static_cast<std::int32_t>(value) : kDefaultTripGapSeconds;
+    }
     useLog = UpperCase(ReadValue(ini, kOptionSection, "USE_LOG")) == "TRUE";
     speedUnit = UpperCase(ReadValue(ini, kOptionSection, "SPEED_UNIT")) == "MPH"
                     ? SpeedUnit::MilesPerHour
@@ -151,6 +156,7 @@ bool ViewerOptions::SaveOptions(const std::filesystem::path& optionFilePath) con
     ini.SetValue(kOptionSection, "LOG_TYPE", std::to_string(logType).c_str());
     ini.SetValue(kOptionSection, "SPEED_UNIT",
                  speedUnit == SpeedUnit::MilesPerHour ? "MPH" : "KMH");
+    ini.SetValue(kOptionSection, "TRIP_GAP_SECONDS", std::to_string(tripGapSeconds).c_str());
     ini.SetValue(kMapSection, "TILE_URL", mapTileUrl.c_str());
     ini.SetSpaces(false);  // "KEY=value", as the recorder's own tools write INI files
     std::string text;

@@ -41,6 +41,13 @@ public:
     std::int32_t logType = 3;
     // SPEED_UNIT: "MPH" (any case) for miles per hour; anything else is km/h.
     SpeedUnit speedUnit = SpeedUnit::KilometresPerHour;
+    // TRIP_GAP_SECONDS: how many seconds may lie between the end of one continuous recording
+    // and the start of the next for both to make one trip (core/trips). Read like PLAY_VALUE: a
+    // plain number from 0 to kMaxTripGapSeconds, else the default; anything but digits leaves
+    // the value as it is.
+    static constexpr std::int32_t kDefaultTripGapSeconds = 5;
+    static constexpr std::int32_t kMaxTripGapSeconds = 3600;
+    std::int32_t tripGapSeconds = kDefaultTripGapSeconds;
 
     // The map pane's tile address ("MAP" / TILE_URL): an http or https address with the
     // placeholders {z}, {x} and {y} (and optionally {s}); anything else reads as the default.

@@ -37,6 +37,10 @@ struct CutSourceOptions {
     // The video samples' durations; the sync samples start near 0, 1000 and 2000 units.
     std::array<std::uint32_t, 6> videoDurations = {500, 500, 500, 500, 500, 500};
     std::vector<std::uint32_t> videoSync = {1, 3, 5};
+    bool videoSyncTable = true;  // false: no stss box at all
+    // The payload of the video track's sample description entry ("avc1").
+    Bytes videoDescription = Bytes(8);
+    bool metadataTrack = true;  // false: the video track alone
 };
 
 // Three seconds: a video track of six samples (500 units each and sync samples 1, 3, 5 unless
@@ -74,10 +78,13 @@ struct CutSource {
         }
         const Bytes video =
             Track(options, 1, true, TimeToSample(options.videoDurations),
-                  BoxBytes(SyncSampleBox{options.videoSync}), videoSizes, videoOffsets);
+                  options.videoSyncTable ? BoxBytes(SyncSampleBox{options.videoSync}) : Bytes{},
+                  videoSizes, videoOffsets);
         const Bytes metadata =
-            Track(options, 2, false, TimeToSampleBox{{{3, 1000}}}, {},
-                  SampleSizeBox{kMetadataSize, kMetadataSamples, {}}, metadataOffsets);
+            options.metadataTrack
+                ? Track(options, 2, false, TimeToSampleBox{{{3, 1000}}}, {},
+                        SampleSizeBox{kMetadataSize, kMetadataSamples, {}}, metadataOffsets)
+                : Bytes{};
         MovieHeaderBox mvhd;
         mvhd.timeScale = options.movieTimeScale;
         mvhd.duration = 3000;
@@ -110,7 +117,8 @@ private:
         for (std::size_t k = 0; k < offsets.size(); k += perChunk) {
             chunks.offsets.push_back(offsets[k]);
         }
-        SampleDescriptionBox stsd{{Box(video ? "avc1" : "mett", Bytes(8))}};
+        SampleDescriptionBox stsd{
+            {Box(video ? "avc1" : "mett", video ? options.videoDescription : Bytes(8))}};
         const Bytes stbl = Box("stbl", {BoxBytes(stsd), BoxBytes(stts), stss,
                                         BoxBytes(SampleToChunkBox{{{1, perChunk, 1}}}),
                                         BoxBytes(stsz), BoxBytes(chunks)});

@@ -38,13 +38,13 @@ TEST_F(ViewerOptionsTest, MissingFileIsCreatedWithDefaultsInOrder) {
     EXPECT_EQ(options.playValue, 5);
     EXPECT_FALSE(options.useLog);
     const std::string cwd = std::filesystem::current_path().string();
-    EXPECT_EQ(
-        ReadFile(file),
-        "[DIRECTORY]\nROOT_DIRECTORY=CL_KORVANE\nEVENT_DIRECTORY=MP4_EVENT\n"
-        "CONTINUOS_DIRECTORY=MP4_INFINITE\n\n\n[OPTION]\nSAVE_DIRECTORY=" +
-            cwd +
-            "\nPLAY_VALUE=5\nUSE_LOG=FALSE\nLOG_LEVEL=3\nLOG_TYPE=3\nSPEED_UNIT=KMH\n\n\n[MAP]\n"
-            "TILE_URL=https://tile.openstreetmap.org/{z}/{x}/{y}.png\n");
+    EXPECT_EQ(ReadFile(file),
+              "[DIRECTORY]\nROOT_DIRECTORY=CL_KORVANE\nEVENT_DIRECTORY=MP4_EVENT\n"
+              "CONTINUOS_DIRECTORY=MP4_INFINITE\n\n\n[OPTION]\nSAVE_DIRECTORY=" +
+                  cwd +
+                  "\nPLAY_VALUE=5\nUSE_LOG=FALSE\nLOG_LEVEL=3\nLOG_TYPE=3\nSPEED_UNIT=KMH\n"
+                  "TRIP_GAP_SECONDS=5\n\n\n[MAP]\n"
+                  "TILE_URL=https://tile.openstreetmap.org/{z}/{x}/{y}.png\n");
 }
 
 // The map's tile address is handed to the map page: only a web address with the tile
@@ -121,6 +121,34 @@ TEST_F(ViewerOptionsTest, SpeedUnitIsKilometresUnlessMilesAreAskedFor) {
     EXPECT_EQ(ViewerOptions::OpenOptions(file).speedUnit, SpeedUnit::MilesPerHour);
 }
 
+// The trip gap is read like the slider interval: a plain number in range, else the default; a
+// value that is no plain number leaves the gap as it is.
+TEST_F(ViewerOptionsTest, TripGapIsAPlainNumberOfSecondsInRange) {
+    EXPECT_EQ(ViewerOptions().tripGapSeconds, 5);
+    const struct {
+        const char* lines;
+        std::int32_t gap;
+    } cases[] = {
+        {"TRIP_GAP_SECONDS=0\n", 0},
+        {"TRIP_GAP_SECONDS=30\n", 30},
+        {"TRIP_GAP_SECONDS=3600\n", 3600},
+        {"TRIP_GAP_SECONDS=3601\n", 5},
+        {"TRIP_GAP_SECONDS=99999999999\n", 5},
+        {"TRIP_GAP_SECONDS=-3\n", 5},
+        {"TRIP_GAP_SECONDS=7a\n", 5},
+        {"TRIP_GAP_SECONDS=\n", 5},
+        {"", 5},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Load(c.lines).tripGapSeconds, c.gap) << c.lines;
+    }
+    ViewerOptions options = Load("TRIP_GAP_SECONDS=12\n");
+    options.tripGapSeconds = 20;
+    ASSERT_TRUE(options.SaveOptions(file));
+    EXPECT_NE(ReadFile(file).find("TRIP_GAP_SECONDS=20\n"), std::string::npos);
+    EXPECT_EQ(ViewerOptions::OpenOptions(file).tripGapSeconds, 20);
+}
+
 TEST_F(ViewerOptionsTest, MissingKeysEmptyFoldersAndVanishedSaveDirectory) {
     const ViewerOptions options = Load("SAVE_DIRECTORY=" + (dir.path() / "gone").string() + "\n");
     EXPECT_EQ(options.rootDirectory, "");
@@ -160,6 +188,7 @@ TEST_F(ViewerOptionsTest, EveryPrefixOfAWrittenFileLoadsTheLinesBeforeTheCut) {
     written.useLog = true;
     written.logLevel = 5;
     written.logType = 12;
+    written.tripGapSeconds = 30;
     written.mapTileUrl = "http://127.0.0.1:8/{z}/{x}/{y}.png";
     ASSERT_TRUE(written.SaveOptions(file));
     const std::string full = ReadFile(file);
@@ -184,6 +213,7 @@ TEST_F(ViewerOptionsTest, EveryPrefixOfAWrittenFileLoadsTheLinesBeforeTheCut) {
         {"USE_LOG=TRUE\n", [&](const auto& o) { return text(o.useLog); }},
         {"LOG_LEVEL=5\n", [&](const auto& o) { return text(o.logLevel); }},
         {"LOG_TYPE=12\n", [&](const auto& o) { return text(o.logType); }},
+        {"TRIP_GAP_SECONDS=30\n", [&](const auto& o) { return text(o.tripGapSeconds); }},
         {"TILE_URL=" + written.mapTileUrl + "\n", [](const auto& o) { return o.mapTileUrl; }},
     };
     for (std::size_t cut = 0; cut <= full.size(); ++cut) {

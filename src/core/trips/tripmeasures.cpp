@@ -1,0 +1,56 @@
+#include "core/trips/tripmeasures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace trips {
+
+double HaversineMeters(double latitude1, double longitude1, double latitude2, double longitude2) {
+    constexpr double kRadians = std::numbers::pi / 180.0;
+    const double sinLatitude = std::sin((latitude2 - latitude1) * kRadians / 2.0);
+    const double sinLongitude = std::sin((longitude2 - longitude1) * kRadians / 2.0);
+    const double a = sinLatitude * sinLatitude + std::cos(latitude1 * kRadians) *
+                                                     std::cos(latitude2 * kRadians) * sinLongitude *
+                                                     sinLongitude;
+    // Rounding can take a past 1 for nearly opposite points.
+    return 2.0 * kEarthRadiusMeters * std::asin(std::sqrt(std::clamp(a, 0.0, 1.0)));
+}
+
+TripMeasures MeasureRecordings(std::span<const CRecordingInfo* const> recordings) {
+    TripMeasures measures;
+    const GpsSample* previous = nullptr;
+    for (const CRecordingInfo* recording : recordings) {
+        if (recording == nullptr) {
+            continue;
+        }
+        for (const GpsSample& fix : recording->gpsSamples) {
+            if (!fix.IsFix()) {
+                continue;
+            }
+            if (previous != nullptr) {
+                measures.distanceMeters += HaversineMeters(previous->latitude, previous->longitude,
+                                                           fix.latitude, fix.longitude);
+            }
+            // A speed the decoder did not fill (negative) or that is no number is no speed.
+            if (std::isfinite(fix.speedKmh) && fix.speedKmh > measures.maxSpeedKmh) {
+                measures.maxSpeedKmh = fix.speedKmh;
+            }
+            ++measures.fixes;
+            previous = &fix;
+        }
+    }
+    return measures;
+}
+
+TripMeasures MeasureTrip(const Trip& trip, const Recordings& recordings) {
+    std::vector<const CRecordingInfo*> chain;
+    chain.reserve(trip.recordings.size());
+    for (const std::size_t index : trip.recordings) {
+        chain.push_back(index < recordings.size() ? recordings[index].get() : nullptr);
+    }
+    return MeasureRecordings(chain);
+}
+
+}  // namespace trips
