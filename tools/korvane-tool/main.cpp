@@ -2,6 +2,7 @@
 
 #include "commands.h"
 #include "core/base/utf8text.h"
+#include "core/base/version.h"
 
 #include <array>
 #include <cerrno>
@@ -39,7 +40,12 @@ void PrintUsage(std::FILE* out) {
                      command.name.data(), static_cast<int>(command.summary.size()),
                      command.summary.data());
     }
-    std::fputs("\n\"korvane-tool COMMAND --help\" tells more about a command.\n", out);
+    std::fputs(
+        "\nOptions:\n"
+        "  --help     show this text and exit\n"
+        "  --version  show the version and exit\n"
+        "\n\"korvane-tool COMMAND --help\" tells more about a command.\n",
+        out);
 }
 
 // Output that never reached its reader (a full disk, a closed pipe) is a failure, whatever the
@@ -62,6 +68,7 @@ class CommandLine {
 public:
     CommandLine() {
         app_.set_help_flag("--help");
+        app_.set_version_flag("--version", std::string("korvane-tool ") + ProgramVersion());
         app_.add_subcommand("help")->group("");  // "korvane-tool help" is "--help"
         for (std::size_t i = 0; i < kCommandCount; ++i) {
             commands_[i] = app_.add_subcommand(std::string(kCommands[i].name));
@@ -77,6 +84,9 @@ public:
         }
         try {
             app_.parse(argc, argv);
+        } catch (const CLI::CallForVersion& version) {
+            std::puts(version.what());
+            return CheckStandardOutput("--version", 0);
         } catch (const CLI::CallForHelp&) {
             const auto command = Parsed();
             if (!command) {

@@ -3,6 +3,7 @@
 
 #include "cardplan.h"
 #include "civiltime.h"
+#include "core/base/version.h"
 #include "core/settings/tarsensetupdata.h"
 #include "encodedvideo.h"
 #include "recordingwriter.h"
@@ -54,6 +55,7 @@ Options:
   --manifest FILE       list every entry written, one per line, tab-separated: kind, path
                         below CARD_FOLDER, channels, layout, start time, seconds
   --help                show this text
+  --version             show the version
 )";
 
 struct Arguments {
@@ -329,6 +331,10 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::string_view(argv[i]) == "--help") {
             std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (std::string_view(argv[i]) == "--version") {
+            std::printf("make-sample-card %s\n", ProgramVersion());
             return 0;
         }
     }

@@ -6,6 +6,7 @@
 #include "gui/app/imagelibrarycheck.h"
 #include "gui/app/mainwindow.h"
 #include "gui/app/mediaenginecheck.h"
+#include "gui/app/viewercommandline.h"
 #include "gui/skin/darkstyle.h"
 
 #include <QApplication>
@@ -15,11 +16,31 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+namespace {
+
+// Prints an answer of the command line; a text that could not be written fails the run.
+int Answer(const std::string& text) {
+    std::fputs(text.c_str(), stdout);
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+}
+
+}  // namespace
+
 int CKorvaneViewerApp::Run(int argc, char** argv) {
+    // Answered before the application object exists, which would need a display.
+    switch (ReadViewerCommandLine(argc, argv).request) {
+        case ViewerCommandLine::Request::Help:
+            return Answer(ViewerHelpText());
+        case ViewerCommandLine::Request::Version:
+            return Answer(ViewerVersionText());
+        case ViewerCommandLine::Request::Open:
+            break;
+    }
     QApplication application(argc, argv);
     application.setApplicationName(QFileInfo(QString::fromLocal8Bit(argv[0])).completeBaseName());
     ApplyDarkStyle(application);
@@ -49,8 +70,9 @@ int CKorvaneViewerApp::Run(int argc, char** argv) {
         return 1;
     }
 
-    // Paths on the command line open as a drop of them does (the desktop's "open with").
-    std::vector<std::string> paths(argv + 1, argv + argc);
+    // Paths on the command line open as a drop of them does (the desktop's "open with"); the
+    // application object has taken its own options out of argv by now.
+    const std::vector<std::string> paths = ReadViewerCommandLine(argc, argv).paths;
     CViewerContext context;
     {
         MainWindow window(context);
