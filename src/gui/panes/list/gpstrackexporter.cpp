@@ -54,9 +54,9 @@ void GpsTrackExporter::Export(std::vector<CRecordingInfo> recordings) {
     const std::filesystem::path first(recordings.front().fileName);
     const QString suggested = folder + "/" + PathText(first.stem()) + ".gpx";
     QString filter = "GPX (*.gpx)";
-    const QString chosen =
-        QFileDialog::getSaveFileName(owner_, Text(TextId::ExportGpsTrackTitle), suggested,
-                                     "GPX (*.gpx);;KML (*.kml);;CSV (*.csv)", &filter);
+    const QString chosen = QFileDialog::getSaveFileName(
+        owner_, Text(TextId::ExportGpsTrackTitle), suggested,
+        "GPX (*.gpx);;KML (*.kml);;CSV (*.csv);;GeoJSON (*.geojson)", &filter);
     if (chosen.isEmpty()) {
         return;
     }

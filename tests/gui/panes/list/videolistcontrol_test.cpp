@@ -378,6 +378,9 @@ private slots:
         QCOMPARE(chosen[0].path, (card_ / entries_[1].path).string());
         QCOMPARE(chosen[1].path, (card_ / entries_[5].path).string());
 
+        // The file name chooses the format, GeoJSON included.
+        QCOMPARE(GpsTrackExporter::FormatOf("track.GeoJSON"), GpsTrackFormat::GeoJson);
+        QCOMPARE(GpsTrackExporter::FormatOf("track"), GpsTrackFormat::Gpx);
         const std::filesystem::path target = dir_.path() / "export" / "track.kml";
         std::filesystem::create_directories(target.parent_path());
         QVERIFY(exporter.Start(chosen, GpsTrackExporter::FormatOf(target), target));
