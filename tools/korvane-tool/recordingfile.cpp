@@ -29,9 +29,9 @@ RecordingList ListRecordings(const std::vector<std::string>& paths, std::string_
         (recordingscan::IsDroppedFolder(path) ? folders : files).push_back(path);
     }
     MP4FileLoader loader;
-    loader.SetMessageHandler([command](TextId text) {
+    loader.SetProblemHandler([command](const Error& problem) {
         std::fprintf(stderr, "korvane-tool %.*s: %s\n", static_cast<int>(command.size()),
-                     command.data(), usertexts::Text(text).c_str());
+                     command.data(), usertexts::Text(LoadProblemText(problem)).c_str());
     });
     return loader.LoadFiles(folders, files);
 }

@@ -30,12 +30,16 @@ RecordingList CFileLoader::LoadFiles(const std::vector<std::string>& folders,
         }
     }
     if (unsupportedSeen) {
-        ShowMessage(TextId::NotMp4File);
+        Report({ErrorCode::Unsupported, "names that are not MP4 recordings were left out"});
     }
     if (recordings.empty()) {
-        ShowMessage(TextId::VideoFileNotFound);
+        Report({ErrorCode::NotFound, "no recording was found"});
     }
     recordingscan::SortAndNumber(recordings);
     // The descriptors now belong to the caller.
     return std::exchange(recordings, {});
+}
+
+TextId LoadProblemText(const Error& problem) {
+    return problem.code == ErrorCode::Unsupported ? TextId::NotMp4File : TextId::VideoFileNotFound;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/base/expected.h"
 #include "core/base/textid.h"
 #include "core/model/recordinginfo.h"
 
@@ -15,10 +16,10 @@ using RecordingList = std::vector<std::unique_ptr<CRecordingInfo>>;
 // how their metadata is read (MP4FileLoader); the folder walk and the naming rules are shared.
 class CFileLoader {
 public:
-    // Receives a message for the user from the string table (NotMp4File "Not mp4 type file.",
-    // VideoFileNotFound "Video File Not Found."): a message box in the viewer, standard error in
-    // the tool.
-    using MessageHandler = std::function<void(TextId text)>;
+    // Receives what went wrong with a load, as it happens: names that are no MP4 recording were
+    // left out (ErrorCode::Unsupported), or no recording was found (ErrorCode::NotFound). The
+    // viewer shows LoadProblemText in a message box, the tool on standard error.
+    using ProblemHandler = std::function<void(const Error& problem)>;
     // Receives the number of recordings found so far, after each one, on the loading thread;
     // returning false ends the load early with what was found so far.
     using ProgressHandler = std::function<bool(std::size_t recordingsFound)>;
@@ -36,7 +37,7 @@ public:
     RecordingList LoadFiles(const std::vector<std::string>& folders,
                             const std::vector<std::string>& files);
 
-    void SetMessageHandler(MessageHandler handler) { messageHandler_ = std::move(handler); }
+    void SetProblemHandler(ProblemHandler handler) { problemHandler_ = std::move(handler); }
     void SetProgressHandler(ProgressHandler handler) { progressHandler_ = std::move(handler); }
 
 protected:
@@ -44,18 +45,22 @@ protected:
     // LoadFiles skips the others without a message.
     virtual bool IsReadableRecording(const std::string& path) = 0;
 
-    void ShowMessage(TextId text) const {
-        if (messageHandler_) {
-            messageHandler_(text);
+    void Report(Error problem) const {
+        if (problemHandler_) {
+            problemHandler_(problem);
         }
     }
 
     RecordingList recordings;  // built by the last LoadFiles
 
 private:
-    MessageHandler messageHandler_;
+    ProblemHandler problemHandler_;
     ProgressHandler progressHandler_;
 };
+
+// The user text that words a problem of a load: "Not mp4 type file." for names left out,
+// "Video File Not Found." when nothing was found.
+TextId LoadProblemText(const Error& problem);
 
 // Makes a new loader for every metadata read (a loader serves one read at a time).
 using FileLoaderFactory = std::function<std::unique_ptr<CFileLoader>()>;

@@ -288,8 +288,8 @@ bool MainWindow::LoadSelection(const std::vector<std::string>& files,
             QMetaObject::invokeMethod(
                 this, [this] { load_.reset(); }, Qt::QueuedConnection);
             QStringList texts;
-            for (const TextId message : result.messages) {
-                texts << Text(message);
+            for (const Error& problem : result.problems) {
+                texts << Text(LoadProblemText(problem));
             }
             ShowMessages(texts);
             const bool loaded = !result.recordings.empty();

@@ -26,8 +26,8 @@ RecordingLoadJob::RecordingLoadJob(QWidget* owner, std::vector<std::string> fold
          makeLoader = std::move(makeLoader)](JobControl& control) {
             Result result;
             const std::unique_ptr<CFileLoader> loader = makeLoader();
-            loader->SetMessageHandler(
-                [&result](TextId message) { result.messages.push_back(message); });
+            loader->SetProblemHandler(
+                [&result](const Error& problem) { result.problems.push_back(problem); });
             loader->SetProgressHandler([&control](std::size_t count) {
                 control.SetProgress(count);
                 return !control.Cancelled();

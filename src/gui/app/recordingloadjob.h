@@ -27,7 +27,7 @@ class RecordingLoadJob : public QObject {
 public:
     struct Result {
         RecordingList recordings;
-        std::vector<TextId> messages;  // the texts the loader reported
+        std::vector<Error> problems;  // what the loader reported, in order
     };
     using Done = std::function<void(Result result)>;
 

@@ -12,13 +12,14 @@ namespace {
 
 struct LoadResult {
     RecordingList recordings;
-    std::vector<TextId> messages;
+    std::vector<ErrorCode> problems;
 };
 
 LoadResult Load(const std::vector<std::string>& folders, const std::vector<std::string>& files) {
     MP4FileLoader loader;
     LoadResult result;
-    loader.SetMessageHandler([&result](TextId message) { result.messages.push_back(message); });
+    loader.SetProblemHandler(
+        [&result](const Error& problem) { result.problems.push_back(problem.code); });
     result.recordings = loader.LoadFiles(folders, files);
     return result;
 }
@@ -37,7 +38,7 @@ TEST(LoadFiles, SortsOldestFirstStablyAndNumbers) {
     }
     // Files come first in the work list, then the folders; equal times keep that order.
     const LoadResult result = Load({card.string()}, {twinB.string(), twinA.string()});
-    EXPECT_TRUE(result.messages.empty());
+    EXPECT_TRUE(result.problems.empty());
     ASSERT_EQ(result.recordings.size(), 4u);
     const struct {
         fs::path path;
@@ -80,13 +81,13 @@ TEST(LoadFiles, Messages) {
     WriteMinimalRecording(upper);
     testsupport::WriteFile(avi, "RIFF");
     testsupport::WriteFile(notMp4, "this is not an MP4 file");
-    constexpr TextId kNotMp4 = TextId::NotMp4File;
-    constexpr TextId kNotFound = TextId::VideoFileNotFound;
+    constexpr ErrorCode kNotMp4 = ErrorCode::Unsupported;
+    constexpr ErrorCode kNotFound = ErrorCode::NotFound;
     const struct {
         const char* what;
         std::vector<std::string> folders;
         std::vector<std::string> files;
-        std::vector<TextId> messages;
+        std::vector<ErrorCode> problems;
         std::size_t count;
     } cases[] = {
         {"capitals alone", {}, {upper.string()}, {kNotMp4, kNotFound}, 0},
@@ -99,7 +100,7 @@ TEST(LoadFiles, Messages) {
     };
     for (const auto& c : cases) {
         const LoadResult result = Load(c.folders, c.files);
-        EXPECT_EQ(result.messages, c.messages) << c.what;
+        EXPECT_EQ(result.problems, c.problems) << c.what;
         EXPECT_EQ(result.recordings.size(), c.count) << c.what;
     }
 }

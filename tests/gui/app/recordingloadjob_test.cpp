@@ -70,7 +70,7 @@ TEST(RecordingLoadJob, TheWindowKeepsGoingWhileTheNoticeIsUp) {
     tick.stop();
     EXPECT_GE(ticksWithNotice, 5);
     ASSERT_EQ(result->recordings.size(), 1u);
-    EXPECT_TRUE(result->messages.empty());
+    EXPECT_TRUE(result->problems.empty());
     EXPECT_EQ(owner.findChild<QDialog*>("loadingNotice"), nullptr);
 }
 

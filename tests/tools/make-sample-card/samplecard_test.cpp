@@ -154,7 +154,8 @@ TEST_F(SampleCard, FfmpegAcceptsEveryRecording) {
 TEST_F(SampleCard, ScanFindsWhatWasWritten) {
     MP4FileLoader loader;
     std::vector<TextId> messages;
-    loader.SetMessageHandler([&messages](TextId message) { messages.push_back(message); });
+    loader.SetProblemHandler(
+        [&messages](const Error& problem) { messages.push_back(LoadProblemText(problem)); });
     const RecordingList found = loader.LoadFiles({card_.string()}, {});
     EXPECT_TRUE(messages.empty());
 
