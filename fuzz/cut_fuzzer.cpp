@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(ReadFile(source) == bytes);
         if (saved) {
             MP4FileParser parser;
-            Check(parser.Open(cut));
+            Check(parser.Open(cut).has_value());
             std::filesystem::remove(cut);
         }
     }

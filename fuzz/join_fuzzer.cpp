@@ -52,7 +52,7 @@ void CheckResult(const Expected<JoinedRecordings>& result, const std::filesystem
     Check(ReadFile(folder / "b.mp4") == second);
     if (result) {
         MP4FileParser parser;
-        Check(parser.Open(output));
+        Check(parser.Open(output).has_value());
         CRecordingInfo recording({}, RecordingType::Always, output.string(), "joined.mp4");
         (void)MP4FileLoader().GetMetadataFromMP4File(recording);
         std::filesystem::remove(output);

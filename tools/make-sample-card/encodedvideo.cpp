@@ -98,7 +98,7 @@ bool EncodedVideo::Load(const std::filesystem::path& path, int keyFrameSeconds,
     error = path.string() + ": not an MP4 file with one video track";
     MP4FileParser parser;
     NodeList tracks;
-    if (parser.Open(path)) {
+    if (parser.Open(path).has_value()) {
         parser.FindNodes(tracks, "trak");
     }
     if (tracks.empty()) {

@@ -15,7 +15,7 @@ bool MP4FileLoader::LoadMetadata(CRecordingInfo& recording) {
 
 bool MP4FileLoader::IsReadableRecording(const std::string& path) {
     MP4FileParser reader;
-    return reader.Open(path);
+    return reader.Open(path).has_value();
 }
 
 Expected<void> MP4FileLoader::GetMetadataFromMP4File(CRecordingInfo& recording) {
@@ -26,8 +26,8 @@ Expected<void> MP4FileLoader::GetMetadataFromMP4File(CRecordingInfo& recording) 
     if (!std::filesystem::exists(recording.path, error)) {
         return Error{ErrorCode::NotFound, "No such file: " + recording.path};
     }
-    if (!parser.Open(recording.path)) {
-        return Error{ErrorCode::Damaged, parser.LastError()};
+    if (Expected<void> opened = parser.Open(recording.path); !opened) {
+        return opened;
     }
     return ReadOpenFile(recording);
 }
@@ -37,8 +37,8 @@ Expected<void> MP4FileLoader::GetMetadataFromSource(std::unique_ptr<ByteSource> 
     if (recording.metadataLoaded) {
         return {};
     }
-    if (!parser.OpenSource(std::move(source))) {
-        return Error{ErrorCode::Damaged, parser.LastError()};
+    if (Expected<void> opened = parser.OpenSource(std::move(source)); !opened) {
+        return opened;
     }
     return ReadOpenFile(recording);
 }

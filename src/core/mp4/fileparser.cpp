@@ -10,8 +10,8 @@ void CFileParser::FindNodes(NodeList& out, std::string_view type) {
     FindNodesIn(out, rootNodes, type);
 }
 
-bool CFileParser::Open(const std::filesystem::path&) {
-    return false;
+Expected<void> CFileParser::Open(const std::filesystem::path& path) {
+    return Refusal(ErrorCode::Unsupported, "No reader for " + path.string());
 }
 
 bool CFileParser::ReadBytes(std::int64_t, std::span<std::uint8_t>) {
@@ -69,9 +69,8 @@ void CFileParser::Close() {
     nodeCount_ = 0;
 }
 
-bool CFileParser::Fail(std::string error) {
-    lastError_ = utf8text::Printable(error);  // it may quote bytes from the file
-    return false;
+Error CFileParser::Refusal(ErrorCode code, const std::string& detail) {
+    return {code, utf8text::Printable(detail)};
 }
 
 bool CFileParser::TakeNodeBudget() {

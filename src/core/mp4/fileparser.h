@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/base/expected.h"
 #include "core/mp4/bytesource.h"
 
 #include <cstdint>
@@ -71,8 +72,9 @@ public:
                              std::string_view type);
     // FindNodesIn over the whole tree.
     virtual void FindNodes(NodeList& out, std::string_view type);
-    // Opens and checks a file; false with LastError() set when it is refused.
-    virtual bool Open(const std::filesystem::path& path);
+    // Opens and checks a file; the Error says why it is refused (its detail has non-printable
+    // bytes escaped, utf8text::Printable).
+    virtual Expected<void> Open(const std::filesystem::path& path);
     // Fills `buffer` with the bytes at `offset`; false when they do not all lie in the file.
     virtual bool ReadBytes(std::int64_t offset, std::span<std::uint8_t> buffer);
     // The big-endian 32-bit value at `offset`; empty when fewer than 4 bytes lie there.
@@ -93,13 +95,12 @@ public:
 
     std::int32_t FileSize() const { return fileSize; }
     const std::vector<FileNode>& RootNodes() const { return rootNodes; }
-    // Why the last Open failed, non-printable bytes escaped (utf8text::Printable).
-    const std::string& LastError() const { return lastError_; }
 
 protected:
     // Forgets the file and the tree.
     void Close();
-    bool Fail(std::string error);
+    // A refusal of Open: `detail` may quote bytes from the file, so it is made printable.
+    static Error Refusal(ErrorCode code, const std::string& detail);
     // Counts one more node against the limit; false once it is reached.
     bool TakeNodeBudget();
 
@@ -110,5 +111,4 @@ protected:
 private:
     TreeLimits limits_;
     std::int32_t nodeCount_ = 0;
-    std::string lastError_;
 };

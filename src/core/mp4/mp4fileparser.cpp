@@ -30,29 +30,29 @@ std::string DescribeStop(const std::string& type, std::int64_t offset, std::int6
 
 }  // namespace
 
-bool MP4FileParser::Open(const std::filesystem::path& path) {
+Expected<void> MP4FileParser::Open(const std::filesystem::path& path) {
     Close();
     cutShort_ = false;
     const std::string& name = path.native();
     if (name.size() < 3 || name.compare(name.size() - 3, 3, "mp4") != 0) {
-        return Fail("Not an mp4 file: " + name);
+        return Refusal(ErrorCode::Unsupported, "Not an mp4 file: " + name);
     }
     std::string error;
     std::unique_ptr<FileByteSource> source = FileByteSource::Open(path, error);
     if (!source) {
-        return Fail(error);
+        return Refusal(ErrorCode::NotReadable, error);
     }
     return OpenSource(std::move(source));
 }
 
-bool MP4FileParser::OpenSource(std::unique_ptr<ByteSource> source) {
+Expected<void> MP4FileParser::OpenSource(std::unique_ptr<ByteSource> source) {
     Close();
     cutShort_ = false;
     if (!source) {
-        return Fail("No file");
+        return Refusal(ErrorCode::InvalidArgument, "No file");
     }
     if (source->Size() > kMaxFileSize) {
-        return Fail("Files of 2 GiB and more are not supported");
+        return Refusal(ErrorCode::TooLarge, "Files of 2 GiB and more are not supported");
     }
     fileSize = static_cast<std::int32_t>(source->Size());
     file = std::move(source);
@@ -60,11 +60,12 @@ bool MP4FileParser::OpenSource(std::unique_ptr<ByteSource> source) {
     ParseNodes(0, rootNodes, fileSize, 0);
     if (!IsValidStructure(rootNodes)) {
         Close();
-        return Fail(topLevelStop_.empty()
-                        ? "Not an MP4 recording: no movie and media data boxes"
-                        : "Not an MP4 recording that can be read: " + topLevelStop_);
+        return Refusal(cutShort_ ? ErrorCode::Damaged : ErrorCode::Unsupported,
+                       topLevelStop_.empty()
+                           ? "Not an MP4 recording: no movie and media data boxes"
+                           : "Not an MP4 recording that can be read: " + topLevelStop_);
     }
-    return true;
+    return {};
 }
 
 void MP4FileParser::FindNodesIn(NodeList& out, const std::vector<FileNode>& nodes,

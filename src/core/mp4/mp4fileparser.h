@@ -27,9 +27,11 @@ public:
 
     // Accepts names ending in lowercase "mp4" only, checked before the file is touched. A path
     // may be as long as the system takes.
-    bool Open(const std::filesystem::path& path) override;
+    // Refusals: Unsupported for another name or a file that is no MP4 recording, NotReadable
+    // when it cannot be opened, TooLarge, and Damaged when its top level is cut short (CutShort).
+    Expected<void> Open(const std::filesystem::path& path) override;
     // Open over bytes that do not come from a named file (memory in tests and fuzzing).
-    bool OpenSource(std::unique_ptr<ByteSource> source);
+    Expected<void> OpenSource(std::unique_ptr<ByteSource> source);
 
     void FindNodesIn(NodeList& out, const std::vector<FileNode>& nodes,
                      std::string_view type) override;

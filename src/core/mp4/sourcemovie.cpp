@@ -103,9 +103,9 @@ Expected<void> SourceMovie::Open(const std::filesystem::path& path) {
     }
     auto bytes = std::make_unique<DescriptorByteSource>(fd_, info.st_size);
     DescriptorByteSource& held = *bytes;  // owned by the parser, which outlives its use here
-    if (!parser_.OpenSource(std::move(bytes))) {
-        return parser_.CutShort() ? Broken("cut short: " + parser_.LastError())
-                                  : Error{ErrorCode::Unsupported, parser_.LastError()};
+    if (const Expected<void> opened = parser_.OpenSource(std::move(bytes)); !opened) {
+        return parser_.CutShort() ? Broken("cut short: " + opened.error().detail)
+                                  : Error{ErrorCode::Unsupported, opened.error().detail};
     }
     for (const FileNode& node : parser_.RootNodes()) {
         if (node.type == "moov" && node.End() <= parser_.FileSize() && node.size <= kMaxBoxBytes) {

@@ -383,7 +383,7 @@ TEST(MP4FileLoader, MissingOrRefusedFilesLeaveTheDescriptorAlone) {
         const Expected<void> read = loader.GetMetadataFromMP4File(recording);
         ASSERT_FALSE(read) << name;
         EXPECT_EQ(read.error().code,
-                  std::string(name) == "missing.mp4" ? ErrorCode::NotFound : ErrorCode::Damaged)
+                  std::string(name) == "missing.mp4" ? ErrorCode::NotFound : ErrorCode::Unsupported)
             << name;
         EXPECT_FALSE(read.error().detail.empty()) << name;
         EXPECT_FALSE(recording.metadataLoaded) << name;

@@ -117,8 +117,10 @@ struct ExpectedTrack {
 inline void ExpectCut(const std::filesystem::path& source, const std::filesystem::path& cut,
                       const std::vector<ExpectedTrack>& expected) {
     MP4FileParser in, out;
-    ASSERT_TRUE(in.Open(source)) << in.LastError();
-    ASSERT_TRUE(out.Open(cut)) << out.LastError();
+    const Expected<void> inOpened = in.Open(source);
+    ASSERT_TRUE(inOpened) << inOpened.error().detail;
+    const Expected<void> outOpened = out.Open(cut);
+    ASSERT_TRUE(outOpened) << outOpened.error().detail;
     const MovieTables from = ReadTables(in);
     const MovieTables to = ReadTables(out);
     ASSERT_EQ(to.tracks.size(), from.tracks.size());

@@ -116,11 +116,11 @@ TEST(MP4FileParser, TopLevelDecidesWhetherTheFileOpens) {
     };
     for (const Case& c : cases) {
         MP4FileParser parser;
-        EXPECT_EQ(parser.OpenSource(Memory(c.file)), c.opens) << c.name;
+        const Expected<void> opened = parser.OpenSource(Memory(c.file));
+        EXPECT_EQ(opened.has_value(), c.opens) << c.name;
         EXPECT_EQ(Types(parser.RootNodes()), c.top) << c.name;
-        EXPECT_EQ(parser.LastError().empty(), c.opens) << c.name;
-        EXPECT_NE(parser.LastError().find(c.reason), std::string::npos)
-            << c.name << ": " << parser.LastError();
+        const std::string reason = opened ? "" : opened.error().detail;
+        EXPECT_NE(reason.find(c.reason), std::string::npos) << c.name << ": " << reason;
     }
 }
 
@@ -162,7 +162,7 @@ TEST(MP4FileParser, OpenChecksTheNameBeforeTheFile) {
     };
     for (const Case& c : cases) {
         MP4FileParser parser;
-        EXPECT_EQ(parser.Open(c.path), c.opens) << c.path;
+        EXPECT_EQ(parser.Open(c.path).has_value(), c.opens) << c.path;
         EXPECT_EQ(parser.FileSize(), c.opens ? std::int32_t(file.size()) : 0) << c.path;
     }
 }
@@ -174,7 +174,11 @@ TEST(MP4FileParser, FilesOf2GiBAreRefused) {
         const auto path = WriteBytes(dir.path() / "big.mp4", head);
         std::filesystem::resize_file(path, static_cast<std::uintmax_t>(size));  // sparse
         MP4FileParser parser;
-        EXPECT_EQ(parser.Open(path), size <= MP4FileParser::kMaxFileSize) << size;
+        const Expected<void> opened = parser.Open(path);
+        EXPECT_EQ(opened.has_value(), size <= MP4FileParser::kMaxFileSize) << size;
+        if (!opened) {
+            EXPECT_EQ(opened.error().code, ErrorCode::TooLarge);
+        }
         EXPECT_EQ(parser.RootNodes().size(), size <= MP4FileParser::kMaxFileSize ? 3u : 0u);
     }
 }

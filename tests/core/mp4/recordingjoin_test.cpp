@@ -34,14 +34,16 @@ protected:
 
     MovieTables Tables(const fs::path& path) {
         MP4FileParser parser;
-        EXPECT_TRUE(parser.Open(path)) << parser.LastError();
+        const Expected<void> opened = parser.Open(path);
+        EXPECT_TRUE(opened) << opened.error().detail;
         return cutcheck::ReadTables(parser);
     }
 
     // The bytes of every sample of track `t`, in order.
     std::vector<std::vector<std::uint8_t>> Samples(const fs::path& path, std::size_t t) {
         MP4FileParser parser;
-        EXPECT_TRUE(parser.Open(path)) << parser.LastError();
+        const Expected<void> opened = parser.Open(path);
+        EXPECT_TRUE(opened) << opened.error().detail;
         const MovieTables movie = cutcheck::ReadTables(parser);
         std::vector<std::vector<std::uint8_t>> samples;
         for (std::size_t k = 0; k < movie.tracks.at(t).sizes.size(); ++k) {
