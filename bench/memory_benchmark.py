@@ -115,7 +115,10 @@ def main():
 
     with tempfile.TemporaryDirectory(prefix="korvane-memory-") as home:
         # A fresh working folder keeps the run's option file and log out of the tree.
-        env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="0")
+        # As a user runs it: Qt turns the accessibility bridge on whenever this variable is set,
+        # whatever its value.
+        env = {key: value for key, value in os.environ.items()
+               if key != "QT_LINUX_ACCESSIBILITY_ALWAYS_ON"}
         process = subprocess.Popen([viewer, card], cwd=home, env=env,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
