@@ -153,11 +153,24 @@ consteval Kind KindOfAlternative() {
 // The kind list follows the alternatives one for one.
 static_assert(std::variant_size_v<Notification> ==
               static_cast<std::size_t>(Kind::FileNotFound) + 1);
+static_assert(detail::KindOfAlternative<PlaylistUpdated>() == Kind::PlaylistUpdated);
 static_assert(detail::KindOfAlternative<RecordingsOpened>() == Kind::RecordingsOpened);
+static_assert(detail::KindOfAlternative<PlayToggled>() == Kind::PlayToggled);
+static_assert(detail::KindOfAlternative<Paused>() == Kind::Paused);
 static_assert(detail::KindOfAlternative<Stopped>() == Kind::Stopped);
+static_assert(detail::KindOfAlternative<EndReached>() == Kind::EndReached);
+static_assert(detail::KindOfAlternative<Playing>() == Kind::Playing);
 static_assert(detail::KindOfAlternative<RecordingStarted>() == Kind::RecordingStarted);
+static_assert(detail::KindOfAlternative<IndexSelected>() == Kind::IndexSelected);
+static_assert(detail::KindOfAlternative<MediaLoading>() == Kind::MediaLoading);
+static_assert(detail::KindOfAlternative<MetadataRequested>() == Kind::MetadataRequested);
 static_assert(detail::KindOfAlternative<MetadataReady>() == Kind::MetadataReady);
 static_assert(detail::KindOfAlternative<PositionChanged>() == Kind::PositionChanged);
+static_assert(detail::KindOfAlternative<ScanIntervalChanged>() == Kind::ScanIntervalChanged);
+static_assert(detail::KindOfAlternative<RateChanged>() == Kind::RateChanged);
+static_assert(detail::KindOfAlternative<BrightnessChanged>() == Kind::BrightnessChanged);
 static_assert(detail::KindOfAlternative<VolumeChanged>() == Kind::VolumeChanged);
+static_assert(detail::KindOfAlternative<SnapshotTaken>() == Kind::SnapshotTaken);
+static_assert(detail::KindOfAlternative<FileNotFound>() == Kind::FileNotFound);
 
 }  // namespace bus
