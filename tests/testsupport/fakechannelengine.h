@@ -21,6 +21,10 @@ public:
 
     // Reports `event` of the media last loaded, as the engine would on its own thread.
     void Tell(Event event, float position = 0.0f) { TellOf(media(), event, position); }
+    // Reports the playback time `timeMs` of the media last loaded, as made at `at`.
+    void TellTime(std::int64_t timeMs, Clock::time_point at) {
+        report_(ChannelEngine::Report{Event::TimeChanged, 0.0f, media(), timeMs, at});
+    }
     // Reports `event` of the media of an earlier Load (a late report).
     void TellOf(std::uint64_t media, Event event, float position = 0.0f) {
         report_(ChannelEngine::Report{event, position, media});
@@ -56,6 +60,9 @@ public:
     void Play() override { Record("play"); }
     void Stop() override { Record("stop"); }
     void Seek(float position) override { Record("seek(" + Number(position) + ")"); }
+    void SeekTime(std::int64_t timeMs) override {
+        Record("seek_time(" + std::to_string(timeMs) + ")");
+    }
     void SetRate(float rate) override { Record("rate(" + Number(rate) + ")"); }
     void SetBrightness(float brightness) override {
         Record("brightness(" + Number(brightness) + ")");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -13,11 +14,14 @@
 // only hand them on (post them): no lock, no decision, no file access there.
 class ChannelEngine {
 public:
-    enum class Event { Opening, Playing, Paused, PositionChanged, EndReached };
+    enum class Event { Opening, Playing, Paused, PositionChanged, TimeChanged, EndReached };
+    using Clock = std::chrono::steady_clock;
     struct Report {
         Event event;
         float position = 0.0f;    // PositionChanged: the new position, 0..1
         std::uint64_t media = 0;  // the Load() that the reported media came from
+        std::int64_t timeMs = 0;  // TimeChanged: the new playback time in milliseconds
+        Clock::time_point at{};   // TimeChanged: when the engine reported it
     };
     using ReportHandler = std::function<void(const Report& report)>;
 
@@ -35,6 +39,8 @@ public:
     virtual void Play() = 0;
     virtual void Stop() = 0;
     virtual void Seek(float position) = 0;
+    // Moves playback to `timeMs` milliseconds into the media.
+    virtual void SeekTime(std::int64_t timeMs) = 0;
     virtual void SetRate(float rate) = 0;
     virtual void SetBrightness(float brightness) = 0;
     virtual void SetVolume(std::int32_t volume) = 0;

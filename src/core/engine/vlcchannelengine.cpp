@@ -105,6 +105,11 @@ void VlcChannelEngine::OnEngineEvent(const libvlc_event_t* event, void* self) {
             report.event = Event::PositionChanged;
             report.position = event->u.media_player_position_changed.new_position;
             break;
+        case libvlc_MediaPlayerTimeChanged:
+            report.event = Event::TimeChanged;
+            report.timeMs = event->u.media_player_time_changed.new_time;
+            report.at = Clock::now();
+            break;
         case libvlc_MediaPlayerEndReached:
             report.event = Event::EndReached;
             break;
@@ -175,6 +180,12 @@ void VlcChannelEngine::Stop() {
 void VlcChannelEngine::Seek(float position) {
     if (libvlc_media_player_t* player = Player()) {
         vlc_->libvlc_media_player_set_position(player, position);
+    }
+}
+
+void VlcChannelEngine::SeekTime(std::int64_t timeMs) {
+    if (libvlc_media_player_t* player = Player()) {
+        vlc_->functions().libvlc_media_player_set_time(player, timeMs);
     }
 }
 

@@ -50,6 +50,7 @@ public:
     void Play() override;
     void Stop() override;
     void Seek(float position) override;
+    void SeekTime(std::int64_t timeMs) override;
     void SetRate(float rate) override;
     // Switches the picture adjustment on, then sets the brightness.
     void SetBrightness(float brightness) override;

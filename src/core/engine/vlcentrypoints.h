@@ -43,9 +43,11 @@
     X(libvlc_video_get_aspect_ratio)      \
     X(libvlc_video_set_aspect_ratio)
 
-// What this platform needs beyond them: embedding into an X window and the engine's own video
-// track identifiers. Required as well.
+// What this platform needs beyond them: embedding into an X window, the engine's own video
+// track identifiers, and the playback time that keeps the second channel on the first one's
+// clock. Required as well.
 #define KORVANE_VLC_PLATFORM_ENTRY_POINTS(X) \
     X(libvlc_media_player_set_xwindow)       \
     X(libvlc_video_get_track_description)    \
-    X(libvlc_track_description_list_release)
+    X(libvlc_track_description_list_release) \
+    X(libvlc_media_player_set_time)

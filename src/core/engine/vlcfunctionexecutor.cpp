@@ -54,7 +54,7 @@ InstanceResult LoadInstance() {
 #define KORVANE_VLC_NAME(name) #name,
 const std::array<const char*, VlcFunctionExecutor::kEntryPointCount>
     VlcFunctionExecutor::kEntryPointNames = {KORVANE_VLC_ENTRY_POINTS(KORVANE_VLC_NAME)};
-const std::array<const char*, 3> VlcFunctionExecutor::kPlatformEntryPointNames = {
+const std::array<const char*, 4> VlcFunctionExecutor::kPlatformEntryPointNames = {
     KORVANE_VLC_PLATFORM_ENTRY_POINTS(KORVANE_VLC_NAME)};
 #undef KORVANE_VLC_NAME
 

@@ -32,7 +32,7 @@ public:
     // The engine's entry points in lookup order; all of them must be present.
     static constexpr std::size_t kEntryPointCount = 37;
     static const std::array<const char*, kEntryPointCount> kEntryPointNames;
-    static const std::array<const char*, 3> kPlatformEntryPointNames;
+    static const std::array<const char*, 4> kPlatformEntryPointNames;
 
     // Longest path handed to the engine, counting its terminating zero byte: the system's own
     // limit (PATH_MAX), not the 260 characters of the original platform.

@@ -22,6 +22,7 @@ public:
     void Play() override {}
     void Stop() override {}
     void Seek(float) override {}
+    void SeekTime(std::int64_t) override {}
     void SetRate(float) override {}
     void SetBrightness(float) override {}
     void SetVolume(std::int32_t) override {}
@@ -203,6 +204,7 @@ void PlaybackSession::LoadCurrent() {
     opened_ = false;
     metadataPublished_ = false;
     position_ = 0.0f;
+    RestartSync();
     if (recording != nullptr) {
         media_[0] = first.Load(recording->path, volume_);
         metadataRead_ = recording->metadataLoaded;
@@ -264,6 +266,7 @@ void PlaybackSession::DoTogglePlay() {
         WriteLog(logline::kSecondChannelPlayActive);
         Engine(2).TogglePlayPause();
     }
+    RestartSync();
     bus_.Publish(bus::PlayToggled{static_cast<std::int32_t>(playlist_.currentIndex())});
 }
 
@@ -272,6 +275,7 @@ void PlaybackSession::DoPause() {
     WriteLog(logline::kSecondChannelPause);
     Engine(2).PauseIfPlaying();
     paused_ = true;
+    RestartSync();
     if (state_ == State::Playing || state_ == State::Loading) {
         state_ = State::Paused;
     }
@@ -283,6 +287,7 @@ void PlaybackSession::DoSeek(float position) {
     Engine(1).Seek(position);
     WriteLog(logline::kSecondChannelSeek);
     Engine(2).Seek(position);
+    RestartSync();
     position_ = position;
     PublishStatus();
     bus::PositionChanged seek{.position = position, .bySeek = true};
@@ -310,6 +315,8 @@ void PlaybackSession::DoSetRate(float rate) {
     Engine(1).SetRate(rate);
     WriteLog(logline::kSecondChannelRate);
     Engine(2).SetRate(rate);
+    rate_ = rate;
+    sync_.Restart(rate, ChannelSync::Clock::now());  // both play at `rate` now
     bus_.Publish(bus::RateChanged{rate});
 }
 
@@ -354,7 +361,12 @@ void PlaybackSession::OnReport(int channel, const ChannelEngine::Report& report)
     if (report.media != media_[static_cast<std::size_t>(channel - 1)]) {
         return;  // of media the engine has been given something else for since
     }
-    if (channel == 1) {
+    if (report.event == ChannelEngine::Event::TimeChanged) {
+        // A paused channel's time stands still; the comparison is of playing channels.
+        if (state_ == State::Playing && !paused_) {
+            ApplySync(sync_.OnTime(channel, report.timeMs, report.at));
+        }
+    } else if (channel == 1) {
         OnFirstChannelReport(report);
     } else if (report.event == ChannelEngine::Event::Playing && !secondTrackRequested_) {
         // Once per media: the channel shows the recording's second video track (or, without
@@ -399,6 +411,23 @@ void PlaybackSession::OnFirstChannelReport(const ChannelEngine::Report& report) 
         case ChannelEngine::Event::EndReached:
             OnEnd();
             break;
+        case ChannelEngine::Event::TimeChanged:
+            break;  // the sync's
+    }
+}
+
+void PlaybackSession::RestartSync() {
+    ApplySync(sync_.Restart(rate_, ChannelSync::Clock::now()));
+}
+
+void PlaybackSession::ApplySync(std::optional<ChannelSync::Correction> correction) {
+    if (!correction || !secondChannelActive_) {
+        return;
+    }
+    if (correction->kind == ChannelSync::Correction::Kind::Jump) {
+        Engine(2).SeekTime(correction->timeMs);
+    } else {
+        Engine(2).SetRate(correction->rate);
     }
 }
 
@@ -452,6 +481,7 @@ void PlaybackSession::MaybePublishMetadata() {
         secondTrackRequested_ = false;
         second.Play();
         secondChannelActive_ = true;
+        RestartSync();
     }
     bus_.Publish(bus::MetadataReady{index, recording});
 }

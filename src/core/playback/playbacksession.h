@@ -4,6 +4,7 @@
 #include "core/engine/channelengine.h"
 #include "core/library/playlist.h"
 #include "core/model/recordinginfo.h"
+#include "core/playback/channelsync.h"
 #include "core/playback/recordingreader.h"
 
 #include <array>
@@ -132,6 +133,10 @@ private:
     void OnReport(int channel, const ChannelEngine::Report& report);
     void OnFirstChannelReport(const ChannelEngine::Report& report);
     void OnEnd();
+    // Starts the channels' comparison afresh (new media, a seek, a pause, a rate).
+    void RestartSync();
+    // Carries out what the sync asks of channel 2, while both channels play.
+    void ApplySync(std::optional<ChannelSync::Correction> correction);
     void OnMetadataRead(std::uint64_t load, RecordingPtr read);
     // Publishes the metadata once the engine has opened the recording and it has been read, and
     // starts the second channel on a two-channel recording.
@@ -154,6 +159,8 @@ private:
     bool metadataRead_ = false;  // the current recording's metadata is there
     bool metadataPublished_ = false;
     bool secondChannelActive_ = false;  // the current recording plays in channel 2 too
+    float rate_ = 1.0f;                 // the rate chosen for both channels
+    ChannelSync sync_;                  // keeps channel 2 on channel 1's clock
     bool secondTrackRequested_ = false;
     bool secondHasMetadata_ = false;  // of the recording loaded into channel 2
     std::uint64_t load_ = 0;          // counts loads; tags metadata reads

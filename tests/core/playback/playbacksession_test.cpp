@@ -473,6 +473,39 @@ TEST_F(PlaybackSessionTest, RateBrightnessAndVolumeReachTheirChannels) {
     EXPECT_EQ(first.Take()[1], "load(" + PathOf("a") + ",55)");
 }
 
+// Channel 2 plays on channel 1's clock: a small offset is played back in at a corrected rate,
+// a large one jumped over; a seek, pause or rate starts the comparison afresh at the chosen rate.
+TEST_F(PlaybackSessionTest, TheSecondChannelFollowsTheFirstChannelsClock) {
+    LoadAndPlay(Make({{"a", 2}}));
+    const auto now = ChannelEngine::Clock::now();
+    second.TellTime(800, now);
+    first.TellTime(1000, now);
+    Drain();
+    EXPECT_EQ(second.Take(), Calls{"rate(1.2)"});
+    EXPECT_EQ(first.Take(), Calls{});
+
+    session.Seek(0.5f);
+    Drain();
+    EXPECT_EQ(second.Take(), (Calls{"seek(0.5)", "rate(1)"}));
+
+    // Far behind once a seek has had time to show: a jump, aimed a little ahead.
+    const auto later = ChannelEngine::Clock::now() + ChannelSync::kJumpSettle;
+    second.TellTime(30000, later);
+    first.TellTime(31000, later);
+    Drain();
+    EXPECT_EQ(second.Take(), Calls{"seek_time(31150)"});
+
+    // Paused channels are not compared.
+    session.Pause();
+    Drain();
+    second.Take();
+    const auto paused = ChannelEngine::Clock::now() + ChannelSync::kJumpSettle;
+    second.TellTime(0, paused);
+    first.TellTime(31000, paused);
+    Drain();
+    EXPECT_EQ(second.Take(), Calls{});
+}
+
 TEST_F(PlaybackSessionTest, CaptureWritesBothChannelsAndSaysWhatCameOfIt) {
     LoadAndPlay(Make({{"a", 2}}));
     second.SetSnapshotsWork(false);

@@ -15,7 +15,7 @@ CFirstChannelVideoPane::CFirstChannelVideoPane(PlaybackSession& session, QWidget
     : ChannelVideoPane(
           session, 1,
           {libvlc_MediaPlayerPositionChanged, libvlc_MediaPlayerPlaying, libvlc_MediaPlayerPaused,
-           libvlc_MediaPlayerEndReached, libvlc_MediaPlayerOpening},
+           libvlc_MediaPlayerEndReached, libvlc_MediaPlayerOpening, libvlc_MediaPlayerTimeChanged},
           parent) {
     WriteLog(logline::kFirstChannelInit);
     setAttribute(Qt::WA_OpaquePaintEvent);

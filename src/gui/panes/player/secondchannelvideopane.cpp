@@ -5,7 +5,8 @@
 #include <QPalette>
 
 CSecondChannelVideoPane::CSecondChannelVideoPane(PlaybackSession& session, QWidget* parent)
-    : ChannelVideoPane(session, 2, {libvlc_MediaPlayerPlaying}, parent) {
+    : ChannelVideoPane(session, 2, {libvlc_MediaPlayerPlaying, libvlc_MediaPlayerTimeChanged},
+                       parent) {
     WriteLog(logline::kSecondChannelCreate);
     WriteLog(logline::kSecondChannelInit);
     setAccessibleName("Channel 2");
