@@ -5,12 +5,8 @@
 //
 // playback_benchmark RECORDING SECOND_TRACK SECONDS
 // Last line: playback: ours_cpu_s=<n> vlc_cpu_s=<n> ratio=<r>
-#include "core/bus/viewercontext.h"
+#include "channelpanesplayer.h"
 #include "core/engine/vlcfunctionexecutor.h"
-#include "core/model/recordinginfo.h"
-#include "core/playback/playbacksession.h"
-#include "gui/panes/player/firstchannelvideopane.h"
-#include "gui/panes/player/secondchannelvideopane.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -58,28 +54,13 @@ void RunFor(double seconds) {
 double MeasureOurs(const std::string& recording, double seconds) {
     const double start = SelfCpuSeconds();
     {
-        CViewerContext context;
-        PlaybackSession session(context);
-        QWidget window;
-        window.resize(2 * kPaneWidth + 10, kPaneHeight);
-        auto* first = new CFirstChannelVideoPane(session, &window);
-        auto* second = new CSecondChannelVideoPane(session, &window);
-        session.AttachEngines(&first->engine(), &second->engine());
-        first->setGeometry(0, 0, kPaneWidth, kPaneHeight);
-        second->setGeometry(kPaneWidth + 10, 0, kPaneWidth, kPaneHeight);
-        window.show();
-        RecordingList list;
-        list.push_back(
-            std::make_unique<CRecordingInfo>(DateTime{}, RecordingType::Always, recording,
-                                             std::filesystem::path(recording).filename().string()));
-        session.SetRecordings(std::move(list));
+        ChannelPanesPlayer player(recording, QRect(0, 0, 2 * kPaneWidth + 10, kPaneHeight),
+                                  QRect(0, 0, kPaneWidth, kPaneHeight),
+                                  QRect(kPaneWidth + 10, 0, kPaneWidth, kPaneHeight));
         RunFor(seconds);
-        if (second->engine().VideoTrack() < 0) {
+        if (player.second().engine().VideoTrack() < 0) {
             std::fprintf(stderr, "playback_benchmark: channel 2 never selected its track\n");
         }
-        context.Shutdown();
-        delete second;
-        delete first;
     }
     return SelfCpuSeconds() - start;
 }
