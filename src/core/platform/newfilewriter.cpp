@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -102,6 +103,14 @@ bool NewFileWriter::WriteAt(std::int64_t offset, std::span<const std::uint8_t> b
     return WriteAt(offset, std::span(&part, 1));
 }
 
+bool NewFileWriter::SetModificationTime(const timespec& time) {
+    const timespec times[2] = {time, time};
+    if (fd_ < 0 || ::futimens(fd_, times) != 0) {
+        return Fail("Cannot set the time of " + path_.string(), errno);
+    }
+    return true;
+}
+
 bool NewFileWriter::Commit() {
     // The bytes reach the device before the name does, so that a card pulled out right after
     // the save never holds the name on an empty or torn file.
@@ -153,7 +162,24 @@ bool NewFileWriter::NameFile() {
 
 bool NewFileWriter::Fail(const std::string& what, int errorNumber) {
     error_ = what + ": " + std::strerror(errorNumber);
+    errorNumber_ = errorNumber;
     return false;
+}
+
+::Error NewFileWriter::Failure() const {
+    const ErrorCode code = errorNumber_ == ENOSPC || errorNumber_ == EDQUOT ? ErrorCode::NoSpace
+                           : errorNumber_ == EEXIST                         ? ErrorCode::Exists
+                                                    : ErrorCode::WriteFailed;
+    return {code, error_};
+}
+
+Expected<void> WriteNewFile(const std::filesystem::path& path, std::string_view bytes) {
+    NewFileWriter writer;
+    const auto data = std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    if (!writer.Create(path) || !writer.WriteAt(0, data) || !writer.Commit()) {
+        return writer.Failure();
+    }
+    return {};
 }
 
 void NewFileWriter::Discard() {

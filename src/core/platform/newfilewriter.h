@@ -1,11 +1,15 @@
 #pragma once
 
+#include "core/base/expected.h"
+
 #include <sys/uio.h>
 
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <span>
 #include <string>
+#include <string_view>
 
 // Writes a new file that appears under its name only when it is complete, and never in place of
 // a file that exists. The bytes go to an unnamed file in the destination's folder (or, where
@@ -27,10 +31,16 @@ public:
     // system allows; consumes `parts` (their bases and lengths change).
     bool WriteAt(std::int64_t offset, std::span<iovec> parts);
     bool WriteAt(std::int64_t offset, std::span<const std::uint8_t> bytes);
+    // Gives the file the modification (and access) time `time` (the copy of an original keeps
+    // the original's); call after the last write.
+    bool SetModificationTime(const timespec& time);
     // Names the file; false, leaving no file, when the name is taken or naming fails.
     bool Commit();
 
     const std::string& Error() const { return error_; }
+    // The failure as the core's Error: NoSpace for a full medium, Exists for a name taken,
+    // WriteFailed otherwise.
+    ::Error Failure() const;
 
 private:
     // Every this many bytes written, the system is asked to start writing the file out, so that
@@ -45,5 +55,10 @@ private:
     std::filesystem::path path_;
     std::filesystem::path temporary_;  // empty while the file is unnamed
     std::string error_;
+    int errorNumber_ = 0;             // of the last failure
     std::size_t unstartedBytes_ = 0;  // written since writeback was last started
 };
+
+// Writes `bytes` as the new file `path` through a NewFileWriter: complete and flushed, or not
+// at all.
+Expected<void> WriteNewFile(const std::filesystem::path& path, std::string_view bytes);
