@@ -45,4 +45,12 @@ inline ToolRun RunTool(const std::string& arguments, const std::string& stdoutTo
     return run;
 }
 
+// What `command` (a shell command line) writes on standard output and standard error.
+inline std::string Output(const std::string& command) {
+    const TempDir work;
+    const auto out = work.path() / "out";
+    std::system((command + " >" + Quote(out.string()) + " 2>&1").c_str());
+    return testsupport::ReadFile(out);
+}
+
 }  // namespace tooltest

@@ -23,6 +23,7 @@ namespace fs = std::filesystem;
 using testsupport::CardEntry;
 using testsupport::FileNames;
 using testsupport::ReadFile;
+using tooltest::Output;
 using tooltest::Quote;
 using tooltest::RunTool;
 using tooltest::ToolRun;
@@ -34,13 +35,6 @@ CRecordingInfo Read(const fs::path& path) {
     const Expected<void> read = MP4FileLoader().GetMetadataFromMP4File(recording);
     EXPECT_TRUE(read) << path << ": " << (read ? "" : read.error().detail);
     return recording;
-}
-
-std::string Output(const std::string& command) {
-    const TempDir work;
-    const fs::path out = work.path() / "out";
-    std::system((command + " >" + Quote(out.string()) + " 2>&1").c_str());
-    return ReadFile(out);
 }
 
 // Frames ffprobe counts by decoding, per video stream.
