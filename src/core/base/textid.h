@@ -113,6 +113,7 @@ enum class TextId : std::int32_t {
     MenuVolumeUp = 10012,
     MenuVolumeDown = 10013,
     MenuMute = 10014,
+    MenuExportIncidentPackage = 10015,
 
     // Image capture.
     ImageFolderReadOnly = 10100,
@@ -232,4 +233,18 @@ enum class TextId : std::int32_t {
     EndTime = 10902,
     MetadataNotSaved = 10903,
     RecordingTime = 10904,
+
+    // The incident package.
+    IncidentPackageTitle = 11000,
+    IncidentFrom = 11001,
+    IncidentTo = 11002,
+    IncidentFolder = 11003,
+    IncidentChooseFolder = 11004,
+    IncidentMaking = 11005,
+    IncidentMade = 11006,
+    IncidentNotMade = 11007,
+    IncidentNoRecording = 11008,
+    IncidentCancelled = 11009,
+    IncidentRangeEmpty = 11010,
+    IncidentNoReport = 11011,
 };

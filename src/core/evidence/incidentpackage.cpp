@@ -90,6 +90,7 @@ public:
                          "Cannot create a folder beside " + destination.string() + ": " +
                              std::strerror(number)};
         }
+        ::chmod(pattern.c_str(), 0755);  // a folder of the user's like any other, once named
         return std::unique_ptr<WorkFolder>(new WorkFolder(pattern));
     }
     ~WorkFolder() {
@@ -351,6 +352,23 @@ Expected<void> WriteTracks(const std::vector<Candidate>& recordings,
 
 }  // namespace
 
+std::optional<std::filesystem::path> FindCardSettingsFile(const std::filesystem::path& recording) {
+    std::error_code error;
+    std::filesystem::path folder = recording.parent_path();
+    for (int level = 0; level < 4 && !folder.empty(); ++level) {
+        for (const char* name : {"setting/velmar_setup.new", "setting/velmar_setup.old"}) {
+            if (std::filesystem::is_regular_file(folder / name, error)) {
+                return folder / name;
+            }
+        }
+        if (folder == folder.parent_path()) {
+            break;
+        }
+        folder = folder.parent_path();
+    }
+    return std::nullopt;
+}
+
 Expected<Package> MakePackage(const PackageRequest& request, const PackageProgress& progress) {
     if (request.toSeconds < request.fromSeconds || request.padSeconds < 0) {
         return Error{ErrorCode::InvalidArgument, "the range ends before it starts"};
@@ -376,6 +394,9 @@ Expected<Package> MakePackage(const PackageRequest& request, const PackageProgre
     if (auto made = MakeFolder(payload.bag / "data"); !made) {
         return made.error();
     }
+    for (const auto& extra : request.extraFiles) {
+        payload.total += std::filesystem::file_size(extra.second, error);
+    }
     if (auto copied = CopyOriginals(recordings, request.settingsFile, payload); !copied) {
         return copied.error();
     }
@@ -391,6 +412,11 @@ Expected<Package> MakePackage(const PackageRequest& request, const PackageProgre
         WriteClip(ClipSources(recordings), from, to, request.fromSeconds, payload, package);
     if (!clipped) {
         return clipped.error();
+    }
+    for (const auto& [name, source] : request.extraFiles) {
+        if (auto copied = CopyOriginal(source, payload.bag / "data" / name, payload); !copied) {
+            return copied.error();
+        }
     }
     if (auto written = WriteTracks(recordings, *clipped, "Incident " + range, payload); !written) {
         return written.error();

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The incident package: what an insurer or the police need of an incident, in one BagIt bag
@@ -37,6 +38,9 @@ struct PackageRequest {
     std::int64_t padSeconds = 10;       // of the clip, either side
     std::filesystem::path destination;  // the bag's folder, which must not exist
     std::optional<std::filesystem::path> settingsFile;  // the card's, copied when given
+    // Files the caller made for the package (the printed report), each copied into data/ under
+    // its name there ("report.pdf") and hashed like an original.
+    std::vector<std::pair<std::string, std::filesystem::path>> extraFiles;
     std::string softwareAgent;  // Bag-Software-Agent: the program's name and version
     std::string baggingDate;    // Bagging-Date: "YYYY-MM-DD"
 };
@@ -50,6 +54,10 @@ struct Package {
     std::size_t payloadFiles = 0;
     std::vector<std::string> notes;  // what the package could not do as asked, and why
 };
+
+// The settings file of the card that holds `recording` (setting/velmar_setup.new, else .old, in
+// the recording's folder or one of the three above it), if there is one.
+std::optional<std::filesystem::path> FindCardSettingsFile(const std::filesystem::path& recording);
 
 // Called with the bytes copied so far and the total to copy; false cancels the package.
 using PackageProgress = std::function<bool(std::uint64_t done, std::uint64_t total)>;

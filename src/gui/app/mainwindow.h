@@ -20,6 +20,7 @@ class PlaybackSession;
 class SkinButton;
 class CVideoPlayerPane;
 class CPrintControl;
+class IncidentPackageExport;
 class GPSMapControl;
 class MapPicture;
 class ImageCapture;
@@ -149,6 +150,7 @@ private:
 
     ::ImageCapture* imageCapture_ = nullptr;  // children of this window
     ReportComposer* reportComposer_ = nullptr;
+    IncidentPackageExport* incidentExport_ = nullptr;
     std::unique_ptr<MapPicture> mapPicture_;  // the composer's map; after the panes exist
     CPrintControl* printControl_ = nullptr;
     bool printAfterCompose_ = true;  // false while File Print composes for the preview

@@ -12,6 +12,7 @@
 #include "gui/dialogs/cseldialog.h"
 #include "gui/dialogs/csetupcontroller.h"
 #include "gui/dialogs/videocapturecommand.h"
+#include "gui/evidence/incidentpackageexport.h"
 #include "gui/panes/map/gpsmapcontrol.h"
 #include "gui/panes/player/cvideoplayerpane.h"
 
@@ -69,6 +70,8 @@ bool MainWindow::IsCommandAvailable(ViewerCommand command) const {
         case ViewerCommand::Print:
         case ViewerCommand::PrintPreview:
             return recordingCommandsEnabled_;
+        case ViewerCommand::ExportIncidentPackage:
+            return recordingCommandsEnabled_ && !incidentExport_->running();
         case ViewerCommand::MapPopup:
             return session_->status()->recording != nullptr;
         default:
@@ -113,6 +116,9 @@ void MainWindow::RunCommand(ViewerCommand command) {
             break;
         case ViewerCommand::PrintPreview:
             OnFilePrint();
+            break;
+        case ViewerCommand::ExportIncidentPackage:
+            incidentExport_->Run(QFile::decodeName(options_.saveDirectory.c_str()));
             break;
         case ViewerCommand::MapPopup:
             mapPane_->OnBnClickedPopup();

@@ -5,6 +5,7 @@
 #include "gui/app/mainwindow.h"
 #include "gui/app/mappicture.h"
 #include "gui/capture/imagecapture.h"
+#include "gui/evidence/incidentpackageexport.h"
 #include "gui/panes/map/gpsmapcontrol.h"
 #include "gui/panes/player/cvideoplayerpane.h"
 #include "gui/report/cprintcontrol.h"
@@ -21,6 +22,7 @@ void MainWindow::CreateReportCommands() {
     printControl_ = new CPrintControl(this);
     mapPicture_ = std::make_unique<MapPicture>(*mapPane_, *playerPane_);
     reportComposer_->SetMapPictureSource(mapPicture_.get());
+    incidentExport_ = new IncidentPackageExport(*session_, *reportComposer_, this);
 }
 
 void MainWindow::CaptureStills() {

@@ -16,6 +16,7 @@ enum class ViewerCommand {
     VideoCapture,
     Print,
     PrintPreview,  // File Print: the report in the preview window
+    ExportIncidentPackage,
     Settings,
     VideoMaximize,
     ToggleVideoMaximize,
