@@ -105,10 +105,7 @@ class Journey(mainwindow_journey.Journey):
         time.sleep(2)
         self.check(self.offsets(panes, "after-seek"), "after a seek")
 
-        drive.keys("Korvane Viewer", "alt+F4")
-        status = process.wait(timeout=20 * drive.SCALE)
-        if status != 0:
-            raise drive.JourneyError("the viewer ended with status %d" % status)
+        self.close(process)
 
 
 if __name__ == "__main__":

@@ -94,10 +94,7 @@ class Journey(mainwindow_journey.Journey):
         if not frames.stdout.strip().isdigit() or int(frames.stdout) < 30 * 20:
             raise drive.JourneyError("the clip is short: %r frames" % frames.stdout)
 
-        drive.keys("Korvane Viewer", "alt+F4")
-        status = process.wait(timeout=20 * drive.SCALE)
-        if status != 0:
-            raise drive.JourneyError("the viewer ended with status %d" % status)
+        self.close(process)
 
 
 if __name__ == "__main__":

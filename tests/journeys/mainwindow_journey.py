@@ -76,6 +76,13 @@ class Journey:
         with open(os.path.join(self.work, "option.ini"), "rb") as options:
             return options.read().decode("utf-8")
 
+    def close(self, process):
+        """Closes the viewer with Alt+F4; it must end well."""
+        drive.keys("Korvane Viewer", "alt+F4")
+        status = process.wait(timeout=20 * drive.SCALE)
+        if status != 0:
+            raise drive.JourneyError("the viewer ended with status %d" % status)
+
     def picture(self, name):
         self.step += 1
         drive.screenshot(os.path.join(
