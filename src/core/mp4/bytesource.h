@@ -35,6 +35,8 @@ public:
 
     std::int64_t Size() const override { return size_; }
     bool ReadAt(std::int64_t offset, std::span<std::uint8_t> out) override;
+    // The file, open read-only, for a copy of its bytes that must see the same file.
+    int Descriptor() const { return fd_; }
 
 private:
     static constexpr std::size_t kBlockSize = 4096;
