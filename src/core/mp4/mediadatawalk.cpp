@@ -24,6 +24,7 @@ struct Read {
     bool sync = false;
     bool reference = true;
     std::optional<std::uint32_t> frameNum;
+    std::uint32_t frameNumBits = 0;
     std::string why;
 };
 
@@ -66,7 +67,8 @@ Read ReadVideoSample(ByteSource& file, std::int64_t at, std::int64_t to, const V
             return sliceSeen ? whole() : CutRead();
         }
         const std::span<const std::uint8_t> head = Head(file, position, to, buffer);
-        if (static_cast<std::int64_t>(head.size()) <= lengthSize) {
+        const std::int64_t headerSize = codec.kind == VideoCodec::Kind::H264 ? 1 : 2;
+        if (static_cast<std::int64_t>(head.size()) < lengthSize + headerSize) {
             return sliceSeen ? whole() : CutRead();  // the next sample's, or this one's cut
         }
         std::uint32_t length = 0;
@@ -95,6 +97,7 @@ Read ReadVideoSample(ByteSource& file, std::int64_t at, std::int64_t to, const V
                 read.sync = nal.sync;
                 read.reference = nal.reference;
                 read.frameNum = nal.frameNum;
+                read.frameNumBits = nal.frameNumBits;
             }
             sliceSeen = true;
         }
@@ -216,18 +219,18 @@ struct TrackClock {
     }
 };
 
-// Whether a video sample's frame number follows on from the track's samples before it.
-bool FollowsOn(const TrackClock& clock, const Read& read, const VideoCodec& codec) {
+// Whether a video sample's frame number follows on from the track's samples before it: a
+// track starts with a key frame, and after a reference picture the next picture's number is one
+// more (modulo its sequence's range).
+bool FollowsOn(const TrackClock& clock, const Read& read) {
     if (clock.next == 0) {
         return read.sync;
     }
     if (read.sync || !read.frameNum || !clock.lastReferenceFrame) {
         return true;
     }
-    const VideoCodec::Sequence* sequence =
-        codec.sequences.empty() ? nullptr : &codec.sequences.front();
-    const std::uint32_t modulus = sequence ? 1u << sequence->log2MaxFrameNum : 0;
-    return modulus == 0 || *read.frameNum == (*clock.lastReferenceFrame + 1) % modulus;
+    const std::uint32_t modulus = std::uint32_t{1} << read.frameNumBits;
+    return *read.frameNum == (*clock.lastReferenceFrame + 1) % modulus;
 }
 
 }  // namespace
@@ -277,7 +280,7 @@ MediaDataWalk WalkMediaData(ByteSource& file, std::int64_t from, std::int64_t to
             case TrackFormat::Kind::Video:
                 read = format.video ? ReadVideoSample(file, at, to, *format.video)
                                     : Invalid("a video track without its codec");
-                if (read.status == Read::Whole && !FollowsOn(clock, read, *format.video)) {
+                if (read.status == Read::Whole && !FollowsOn(clock, read)) {
                     read = Invalid(clock.next == 0
                                        ? "a video track that does not start with a key frame"
                                        : "a frame number that does not follow on");

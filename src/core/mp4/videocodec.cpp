@@ -239,6 +239,7 @@ NalUnitHead ReadH264Head(const VideoCodec& codec, std::span<const std::uint8_t> 
                           firstMb < sequence->picSizeInMbs && (!head.sync || frameNum == 0);
     if (head.headerReadable && !sequence->frameNumGapsAllowed) {
         head.frameNum = frameNum;
+        head.frameNumBits = sequence->log2MaxFrameNum;
     }
     return head;
 }

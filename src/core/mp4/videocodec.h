@@ -54,6 +54,7 @@ struct NalUnitHead {
     // H.264 slices: the slice header's first fields, read with the codec's parameter sets;
     // nothing when they cannot be (an unknown picture parameter set, a field out of range).
     std::optional<std::uint32_t> frameNum;
+    std::uint32_t frameNumBits = 0;  // frame numbers count modulo 2 to this
     bool headerReadable = true;
 };
 
