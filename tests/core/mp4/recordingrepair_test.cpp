@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -130,6 +132,10 @@ protected:
                           "--rear-resolution 192x112 --layout tagged");
         same_ = MakeCard(dir_->path() / "same",
                          "--count 3 --duration 6 --resolution 192x112 --layout untagged --seed 4");
+        hevc_ = MakeCard(dir_->path() / "hevc",
+                         "--count 3 --duration 6 --resolution 256x144 "
+                         "--rear-resolution 192x112 --codec h265 "
+                         "--layout untagged --seed 5");
         // Another camera: other frame sizes, key frames 2 s apart.
         other_ = MakeCard(dir_->path() / "other",
                           "--count 1 --duration 4 --resolution 256x144 --key-frames 2 "
@@ -138,7 +144,7 @@ protected:
     static void TearDownTestSuite() { dir_.reset(); }
 
     static inline std::unique_ptr<TempDir> dir_;
-    static inline Card sized_, same_, other_;
+    static inline Card sized_, same_, hevc_, other_;
     TempDir work_;
 };
 
@@ -175,7 +181,10 @@ const CutPoint kCutPoints[] = {
 TEST_F(RecordingRepairTest, RepairKeepsEverySampleBeforeTheCut) {
     ASSERT_EQ(sized_.twoChannel.size(), 3u);
     ASSERT_EQ(same_.twoChannel.size(), 3u);
-    for (const Card* card : {&sized_, &same_}) {
+    ASSERT_EQ(hevc_.twoChannel.size(), 3u);
+    int cardNumber = 0;
+    for (const Card* card : {&sized_, &same_, &hevc_}) {
+        ++cardNumber;
         const fs::path& original = card->twoChannel[1];
         const fs::path& reference = card->twoChannel[0];
         const Samples samples = ReadSamples(original);
@@ -187,9 +196,8 @@ TEST_F(RecordingRepairTest, RepairKeepsEverySampleBeforeTheCut) {
             SCOPED_TRACE(original.filename().string() + ", cut " + point.name);
             const std::int64_t cut =
                 point.at(samples, static_cast<std::int64_t>(fs::file_size(original)));
-            const fs::path broken =
-                CutCopy(original, cut, work_.path(),
-                        std::string(point.name) + (card == &sized_ ? "-t" : "-u"));
+            const fs::path broken = CutCopy(original, cut, work_.path(),
+                                            point.name + ("-" + std::to_string(cardNumber)));
             const std::string brokenBytes = ReadFile(broken);
             const fs::path repaired = RepairedPath(broken);
 
@@ -295,6 +303,23 @@ TEST_F(RecordingRepairTest, TheToolRepairsOnceAndRefusesWhatItCannotRepair) {
     EXPECT_TRUE(fs::is_regular_file(repaired));
     EXPECT_NE(run.out.find("track 1 (video): "), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("track 3 (metadata): "), std::string::npos) << run.out;
+    // VLC, the engine the viewer plays through, plays it to its end (as nobody: not as root).
+    if (!CommandOutput("command -v cvlc").empty()) {
+        fs::permissions(work_.path(),
+                        fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+        fs::permissions(repaired,
+                        fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+        const std::string asUser =
+            geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups env HOME=/tmp "
+                           : "";
+        const std::string played = CommandOutput(
+            "timeout 60 " + asUser +
+            "cvlc -vv --play-and-exit --no-video-title-show --vout=dummy --aout=dummy " +
+            Quote(repaired.string()) + " 2>&1");
+        EXPECT_NE(played.find("end of playlist, exiting"), std::string::npos);
+        EXPECT_EQ(played.find("demux error"), std::string::npos) << played;
+        EXPECT_EQ(played.find("decoder error"), std::string::npos) << played;
+    }
     const std::string repairedBytes = ReadFile(repaired);
     const tooltest::ToolRun again =
         RunTool("repair " + Quote(broken.string()) + " --reference " + Quote(reference.string()));
