@@ -13,3 +13,8 @@
 // decoder reports. Mismatch with the decoder's complaint when it does not decode; Unsupported
 // when no decoder can be had.
 Expected<void> DecodeKeyFrame(const VideoCodec& codec, std::span<const std::uint8_t> frame);
+
+// Loads the decoder's libraries now, which takes longer than most commands take to run, so that
+// a caller can have it done on another thread while it works; DecodeKeyFrame loads them on
+// its first call otherwise. Any thread.
+void PrepareKeyFrameDecoder();
