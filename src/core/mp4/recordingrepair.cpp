@@ -9,6 +9,7 @@
 #include "core/mp4/sourcemovie.h"
 
 #include <algorithm>
+#include <future>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -23,6 +24,9 @@ constexpr std::uint32_t kMaxRecordBytes = 4096;
 // Samples of the second the recorder writes first; a walk that stops following the reference
 // within it has the wrong reference rather than a damaged end.
 constexpr std::uint64_t kFirstSecondMs = 1000;
+// The walk reads a few bytes at the start of every NAL unit; reading ahead this far serves
+// dozens of samples with one read.
+constexpr std::size_t kWalkReadAhead = 256 << 10;
 // A key frame larger than this is not decoded to check the reference's parameters.
 constexpr std::uint32_t kMaxCheckedFrameBytes = 64u << 20;
 
@@ -172,8 +176,11 @@ private:
     Expected<void> Learn(const std::filesystem::path& reference);
     Expected<void> OpenBroken(const std::filesystem::path& broken);
     Expected<void> Walk(const RepairProgress& progress);
-    // Whether each channel's first key frame decodes with the reference's parameter sets.
-    Expected<void> CheckKeyFrames();
+    // Each channel's first key frame, to be decoded with the reference's parameter sets.
+    Expected<std::vector<ByteBuffer>> ReadKeyFrames();
+    // Whether they decode; any thread.
+    static Expected<void> CheckKeyFrames(const std::vector<TrackFormat>& formats,
+                                         const std::vector<ByteBuffer>& frames);
     Expected<NewMovieFile> Build();
 
     SourceMovie reference_;
@@ -207,7 +214,7 @@ Expected<void> Repair::Learn(const std::filesystem::path& reference) {
 
 Expected<void> Repair::OpenBroken(const std::filesystem::path& broken) {
     std::string error;
-    broken_ = FileByteSource::Open(broken, error);
+    broken_ = FileByteSource::Open(broken, error, kWalkReadAhead);
     if (!broken_) {
         return Error{ErrorCode::NotReadable, broken.string() + ": " + error};
     }
@@ -262,9 +269,6 @@ Expected<void> Repair::Walk(const RepairProgress& progress) {
     if (samples == 0) {
         return Error{ErrorCode::Damaged, "nothing to recover: " + StopText(walk_)};
     }
-    if (Expected<void> decoded = CheckKeyFrames(); !decoded) {
-        return decoded.error();
-    }
     if (progress && !progress(to - from, to - from)) {
         return Error{ErrorCode::Cancelled, "the repair was cancelled"};
     }
@@ -273,17 +277,28 @@ Expected<void> Repair::Walk(const RepairProgress& progress) {
     return {};
 }
 
-Expected<void> Repair::CheckKeyFrames() {
+Expected<std::vector<ByteBuffer>> Repair::ReadKeyFrames() {
+    std::vector<ByteBuffer> frames(formats_.size());
     for (std::size_t t = 0; t < formats_.size(); ++t) {
         const std::vector<WalkedSample>& samples = walk_.tracks[t];
         if (!formats_[t].video || samples.empty() || samples.front().size > kMaxCheckedFrameBytes) {
             continue;
         }
-        ByteBuffer frame(samples.front().size);
-        if (!broken_->ReadAt(samples.front().offset, frame)) {
+        frames[t].resize(samples.front().size);
+        if (!broken_->ReadAt(samples.front().offset, frames[t])) {
             return Error{ErrorCode::NotReadable, "the broken file cannot be read"};
         }
-        if (Expected<void> decoded = DecodeKeyFrame(*formats_[t].video, frame); !decoded) {
+    }
+    return frames;
+}
+
+Expected<void> Repair::CheckKeyFrames(const std::vector<TrackFormat>& formats,
+                                      const std::vector<ByteBuffer>& frames) {
+    for (std::size_t t = 0; t < formats.size(); ++t) {
+        if (!formats[t].video || frames[t].empty()) {
+            continue;
+        }
+        if (Expected<void> decoded = DecodeKeyFrame(*formats[t].video, frames[t]); !decoded) {
             return Error{decoded.error().code,
                          "the reference does not fit the media data (another camera or other "
                          "codec parameters?): track " +
@@ -376,6 +391,8 @@ Expected<RepairedRecording> Repair::Run(const std::filesystem::path& broken,
                                    std::filesystem::file_type::not_found) {
         return Error{ErrorCode::Exists, destination.string() + " already exists"};
     }
+    // The decoder's libraries load meanwhile.
+    const std::future<void> decoderLoaded = std::async(std::launch::async, PrepareKeyFrameDecoder);
     if (Expected<void> opened = OpenBroken(broken); !opened) {
         return opened.error();
     }
@@ -386,10 +403,16 @@ Expected<RepairedRecording> Repair::Run(const std::filesystem::path& broken,
         return walked.error();
     }
     Expected<NewMovieFile> file = Build();
-    if (!file) {
-        return file.error();
+    Expected<std::vector<ByteBuffer>> frames = ReadKeyFrames();
+    if (!file || !frames) {
+        return !file ? file.error() : frames.error();
     }
-    if (Expected<void> written = WriteNewMovieFile(destination, std::move(*file)); !written) {
+    // The key frames are checked while the samples are copied; a refusal names nothing.
+    std::future<Expected<void>> checked = std::async(
+        std::launch::async, [this, &frames] { return CheckKeyFrames(formats_, *frames); });
+    if (Expected<void> written =
+            WriteNewMovieFile(destination, std::move(*file), [&checked] { return checked.get(); });
+        !written) {
         return written.error();
     }
     return std::move(result_);
