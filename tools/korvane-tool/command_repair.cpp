@@ -17,9 +17,9 @@ codec parameters of both channels, the frame rate, the order in which the record
 its tracks and the metadata layout, then finds every whole sample of BROKEN before the cut
 (front and rear video, GPS and G-sensor records). A sample the power cut off is left out.
 
-The repaired recording is written as OUT (default: BROKEN's name with "-repaired" before
-".mp4", beside it), which must not exist yet and appears only once it is complete. BROKEN and
-HEALTHY are only read. The lines printed tell what each track got back (samples and seconds).
+The repaired recording is written as OUT (-o OUT or --output OUT; default: BROKEN's name with
+"-repaired" before ".mp4", beside it), which must not exist yet and appears only once it is
+complete. BROKEN and HEALTHY are only read. The lines printed tell what each track got back (samples and seconds).
 
 Exit status: 0 repaired, 1 not written (a file that cannot be read or written), 2 refused:
 BROKEN is not a recording cut short, nothing in it can be recovered, or HEALTHY is not of the
