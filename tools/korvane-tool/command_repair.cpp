@@ -51,10 +51,10 @@ int RunRepairCommand(const RepairOptions& options) {
         return refused ? 2 : 1;
     }
     std::printf(
-        "Repaired %s as %s (%lld bytes of media data kept, %lld after the last whole "
-        "sample left out)\n",
+        "Repaired %s as %s (%lld bytes of media data kept; %lld bytes left out, as "
+        "%s)\n",
         broken.c_str(), output.c_str(), static_cast<long long>(repaired->mediaBytes),
-        static_cast<long long>(repaired->lostBytes));
+        static_cast<long long>(repaired->lostBytes), repaired->ending.c_str());
     for (std::size_t t = 0; t < repaired->tracks.size(); ++t) {
         const RepairedTrack& track = repaired->tracks[t];
         std::printf("track %zu (%s): %u samples, %.3f s\n", t + 1,

@@ -225,10 +225,10 @@ Expected<void> Repair::OpenBroken(const std::filesystem::path& broken) {
                      broken.string() + " is not cut short: it has its movie box"};
     }
     if (!parser.CutShortMedia()) {
-        return Error{
-            opened.error().code == ErrorCode::Damaged ? ErrorCode::Damaged : opened.error().code,
-            broken.string() +
-                " is not a recording cut short that can be repaired: " + opened.error().detail};
+        return Error{opened.error().code, broken.string() +
+                                              " is not a recording cut short that can be "
+                                              "repaired: " +
+                                              opened.error().detail};
     }
     media_ = *parser.CutShortMedia();
     return {};
@@ -272,6 +272,7 @@ Expected<void> Repair::Walk(const RepairProgress& progress) {
     if (progress && !progress(to - from, to - from)) {
         return Error{ErrorCode::Cancelled, "the repair was cancelled"};
     }
+    result_.ending = StopText(walk_);
     result_.mediaBytes = walk_.end - media_.payload;
     result_.lostBytes = to - walk_.end;
     return {};

@@ -34,6 +34,7 @@ struct RepairedRecording {
     std::vector<RepairedTrack> tracks;  // in the reference's order
     std::int64_t mediaBytes = 0;        // of the broken file's media data kept
     std::int64_t lostBytes = 0;         // after the last whole sample
+    std::string ending;  // why the rest is left out: "the last sample was cut off"...
 };
 
 // Receives how much of the broken file's media data has been walked (bytes done, of all);
