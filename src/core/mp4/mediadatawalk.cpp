@@ -208,6 +208,45 @@ bool OnlyZeros(ByteSource& file, std::int64_t at, std::int64_t to) {
     return true;
 }
 
+// Where the zeros that run up to `at` start (`at` when the byte before it is not 0), looking no
+// further back than `from`.
+std::int64_t ZerosFrom(ByteSource& file, std::int64_t from, std::int64_t at) {
+    std::array<std::uint8_t, 4096> block{};
+    while (at > from) {
+        const auto count = static_cast<std::size_t>(
+            std::min<std::int64_t>(at - from, static_cast<std::int64_t>(block.size())));
+        const std::span<std::uint8_t> bytes(block.data(), count);
+        if (!file.ReadAt(at - static_cast<std::int64_t>(count), bytes)) {
+            return at;
+        }
+        const auto nonZero =
+            std::find_if(bytes.rbegin(), bytes.rend(), [](std::uint8_t b) { return b != 0; });
+        if (nonZero != bytes.rend()) {
+            return at - (nonZero - bytes.rbegin());
+        }
+        at -= static_cast<std::int64_t>(count);
+    }
+    return at;
+}
+
+// Leaves out the video samples that end after `trusted`: a metadata record is whole when its
+// format holds (its tag, its checksum), a video sample may have been completed by whatever
+// followed the cut. The walk then ends with the last sample kept, or at `from`.
+void DropCutSamples(MediaDataWalk& walk, std::span<const TrackFormat> tracks, std::int64_t from,
+                    std::int64_t trusted) {
+    walk.end = from;
+    for (std::size_t t = 0; t < tracks.size(); ++t) {
+        std::vector<WalkedSample>& samples = walk.tracks[t];
+        while (tracks[t].kind == TrackFormat::Kind::Video && !samples.empty() &&
+               samples.back().offset + samples.back().size > trusted) {
+            samples.pop_back();
+        }
+        if (!samples.empty()) {
+            walk.end = std::max(walk.end, samples.back().offset + samples.back().size);
+        }
+    }
+}
+
 // Each track's place in the recorder's order: when its next sample ends.
 struct TrackClock {
     std::uint64_t elapsed = 0;
@@ -298,11 +337,15 @@ MediaDataWalk WalkMediaData(ByteSource& file, std::int64_t from, std::int64_t to
             return walk;
         }
         if (read.status == Read::Invalid) {
-            walk.stop = OnlyZeros(file, at, to) ? MediaDataWalk::Stop::Zeros
-                                                : MediaDataWalk::Stop::Mismatch;
+            const bool zeros = OnlyZeros(file, at, to);
+            walk.stop = zeros ? MediaDataWalk::Stop::Zeros : MediaDataWalk::Stop::Mismatch;
             walk.why = "track " + std::to_string(*track + 1) + ", sample " +
                        std::to_string(clock.next + 1) + " at offset " + std::to_string(at) + ": " +
                        read.why;
+            // The sample the power cut through may have read as whole, the bytes after the cut
+            // completing it: leave out what runs into the zeros, or the last sample before
+            // bytes that follow no format.
+            DropCutSamples(walk, tracks, from, zeros ? ZerosFrom(file, from, at) : at - 1);
             return walk;
         }
         const std::uint32_t duration = clock.NextDuration(format);

@@ -327,6 +327,35 @@ TEST_F(RecordingRepairTest, TheToolRepairsOnceAndRefusesWhatItCannotRepair) {
     EXPECT_NE(again.err.find("already exists"), std::string::npos) << again.err;
     EXPECT_EQ(ReadFile(repaired), repairedBytes);
 
+    // What a recorder leaves after the cut inside its media data, blocks it never wrote or
+    // bytes of an older file, costs nothing before it: the same samples come back, and the
+    // output says why it stops.
+    const std::string cutOff = ReadFile(broken);
+    MP4FileParser whole;
+    ASSERT_TRUE(whole.Open(original));
+    NodeList media;
+    whole.FindNodesIn(media, whole.RootNodes(), "mdat");
+    ASSERT_FALSE(media.empty());
+    const auto padding = static_cast<std::size_t>((media.front()->End() - size * 2 / 3) / 2);
+    const std::string kept = run.out.substr(run.out.find('\n') + 1);  // the tracks' lines
+    const struct {
+        const char* name;
+        char filler;
+        const char* ending;
+    } tails[] = {{"zeros", '\0', "never written"}, {"stale bytes", '\xAB', "does not follow"}};
+    for (const auto& tail : tails) {
+        SCOPED_TRACE(tail.name);
+        const fs::path padded = work_.path() / (std::string(tail.name) + ".mp4");
+        testsupport::WriteFile(padded, cutOff + std::string(padding, tail.filler));
+        const fs::path output = work_.path() / (std::string(tail.name) + "-repaired.mp4");
+        const tooltest::ToolRun repairedTail =
+            RunTool("repair " + Quote(padded.string()) + " --reference " +
+                    Quote(reference.string()) + " -o " + Quote(output.string()));
+        ASSERT_EQ(repairedTail.status, 0) << repairedTail.err;
+        EXPECT_NE(repairedTail.out.find(tail.ending), std::string::npos) << repairedTail.out;
+        EXPECT_EQ(repairedTail.out.substr(repairedTail.out.find('\n') + 1), kept);
+    }
+
     std::string zeros = ReadFile(original).substr(0, 40);    // the file type and media data headers
     zeros.resize(static_cast<std::size_t>(size / 2), '\0');  // the media data runs past it
     testsupport::WriteFile(work_.path() / "zeros.mp4", zeros);
