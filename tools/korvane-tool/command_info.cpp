@@ -13,7 +13,9 @@ Reads the recording FILE as the viewer does when it plays it and prints one JSON
 fileName, type, createdTime ("YYYY-MM-DD HH:MM:SS", from the name, else the file's time),
 durationSeconds, videoTrackCount, videoChunkCount, tagged (metadata layout), gps (array of
 {latitude, longitude, speedKmh}) and gsensor (array of {time, x, y, z}, time in seconds of
-playback, values in g). A file the reader refuses gives a message and exit status 1.
+playback, values in g). A file the reader refuses gives a message and exit status 1; for a
+recording cut short by a power loss (no movie box) the message says "cut short, can be
+repaired" (see "korvane-tool repair --help").
 )";
 
 int RunInfoCommand(const std::vector<std::string>& files) {

@@ -13,7 +13,9 @@ Loads the recordings in the given folders and files as a drop on the viewer's wi
 PATH is a folder when it is an existing directory or has no '.' (except as its first
 character), a file otherwise; folders are walked with their subfolders. Prints a JSON array
 of {index, date, time, type, path} in playlist order (oldest first). The loader's messages go
-to standard error; the exit status is 1 when no recording results.
+to standard error; the exit status is 1 when no recording results. A recording cut short by a
+power loss (no movie box) cannot be played and is left out; standard error names it with "cut
+short, can be repaired" (see "korvane-tool repair --help").
 )";
 
 int RunScanCommand(const std::vector<std::string>& arguments) {

@@ -32,6 +32,8 @@ constexpr Command kCommands[] = {
     {"join", "join recordings one after another into one MP4 file", DefineJoinCommand},
     {"package", "make a verifiable incident package (BagIt) of a time range", DefinePackageCommand},
     {"verify", "check an incident package or any BagIt bag", DefineVerifyCommand},
+    {"repair", "repair a recording cut short by a power loss from a healthy one",
+     DefineRepairCommand},
 };
 constexpr std::size_t kCommandCount = std::size(kCommands);
 

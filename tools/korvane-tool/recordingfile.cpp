@@ -34,6 +34,11 @@ RecordingList ListRecordings(const std::vector<std::string>& paths, std::string_
         std::fprintf(stderr, "korvane-tool %.*s: %s\n", static_cast<int>(command.size()),
                      command.data(), usertexts::Text(LoadProblemText(problem)).c_str());
     });
+    loader.SetCutShortHandler([command](const std::string& path) {
+        std::fprintf(stderr,
+                     "korvane-tool %.*s: %s: cut short, can be repaired (korvane-tool repair)\n",
+                     static_cast<int>(command.size()), command.data(), path.c_str());
+    });
     return loader.LoadFiles(folders, files);
 }
 

@@ -18,6 +18,10 @@ struct CardOptions {
     int maxSeconds = 60;
     int width = 1280;
     int height = 720;
+    // The rear channel's frame size; 0 for the front's.
+    int rearWidth = 0;
+    int rearHeight = 0;
+    bool h265 = false;    // both channels coded as H.265 instead of H.264
     int bitrateKbps = 0;  // per channel; 0 for constant quality
     std::uint32_t seed = 1;
     enum class Layouts { Tagged, Untagged, Mixed } layouts = Layouts::Mixed;

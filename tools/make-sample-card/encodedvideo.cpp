@@ -79,6 +79,19 @@ bool EncodedVideo::Encode(const TestPattern& pattern, const std::filesystem::pat
                 "-bufsize",     std::to_string(pattern.bitrateKbps * 2) + "k",
                 "-x264-params", "nal-hrd=cbr:force-cfr=1"};
     }
+    if (pattern.h265) {
+        // The same stream shape from x265: no B-frames, a closed key frame every interval.
+        const auto codec = std::find(command.begin(), command.end(), "libx264");
+        *codec = "libx265";
+        const std::string shape = "keyint=" + keyInterval + ":min-keyint=" + keyInterval +
+                                  ":scenecut=0:bframes=0:open-gop=0:log-level=error";
+        rate.insert(rate.end(), {"-x265-params", shape, "-tag:v", "hvc1"});
+        if (pattern.bitrateKbps > 0) {
+            rate = {"-b:v",         std::to_string(pattern.bitrateKbps) + "k",
+                    "-x265-params", shape,
+                    "-tag:v",       "hvc1"};
+        }
+    }
     command.insert(command.end() - 1, rate.begin(), rate.end());
     if (!RunChildProcess(command, error)) {
         error = "encoding " + pattern.source + ": " + error;

@@ -16,6 +16,7 @@ struct TestPattern {
     int seconds = 0;
     int bitrateKbps = 0;      // constant bit rate; 0 for constant quality (small files)
     int keyFrameSeconds = 1;  // a sync sample every this many seconds
+    bool h265 = false;        // H.265 (an "hvc1" sample entry) instead of H.264
 };
 
 // An H.264 stream encoded once by ffmpeg and reused by every recording of a card: the sample

@@ -39,6 +39,8 @@ Options:
                         a quarter parking
   --duration S|MIN-MAX  seconds per recording (default 20-60); continuous ones take MAX
   --resolution WxH      frame size of both channels (default 1280x720)
+  --rear-resolution WxH frame size of the rear channel alone (default: that of --resolution)
+  --codec KIND          h264 (default) or h265, for both channels
   --bitrate KBPS        constant bit rate of each channel (default: constant quality, which
                         keeps the files small); 6500 makes a 60-second recording of ~100 MB
   --seed N              varies the drive, the times and the names (default 1)
@@ -133,6 +135,12 @@ bool ParseArguments(int argc, char** argv, Arguments& arguments, std::string& er
         } else if (name == "--resolution") {
             valid = ParsePair(value, 'x', false, 32, 4096, card.width, card.height) &&
                     card.width % 2 == 0 && card.height % 2 == 0;
+        } else if (name == "--rear-resolution") {
+            valid = ParsePair(value, 'x', false, 32, 4096, card.rearWidth, card.rearHeight) &&
+                    card.rearWidth % 2 == 0 && card.rearHeight % 2 == 0;
+        } else if (name == "--codec") {
+            valid = value == "h264" || value == "h265";
+            card.h265 = value == "h265";
         } else if (name == "--bitrate") {
             const auto kbps = ParseNumber(value, 100, 100000);
             valid = kbps.has_value();
@@ -366,11 +374,15 @@ int main(int argc, char** argv) {
         static_cast<std::uint32_t>(EncodedVideo::KeyInterval(options.keyFrameSeconds));
     sources.delayedVideo = options.delayedVideo;
     const TestPattern front{
-        "testsrc2",         "CH1 FRONT",         options.width,          options.height,
-        options.maxSeconds, options.bitrateKbps, options.keyFrameSeconds};
+        "testsrc2",         "CH1 FRONT",         options.width,           options.height,
+        options.maxSeconds, options.bitrateKbps, options.keyFrameSeconds, options.h265};
     TestPattern rear = front;
     rear.source = "smptebars";
     rear.label = "CH2 REAR";
+    if (options.rearWidth != 0) {
+        rear.width = options.rearWidth;
+        rear.height = options.rearHeight;
+    }
     if (!sources.front.Encode(front, work.path(), error) ||
         !sources.rear.Encode(rear, work.path(), error)) {
         return Fail(error);

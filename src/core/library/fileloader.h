@@ -23,6 +23,10 @@ public:
     // Receives the number of recordings found so far, after each one, on the loading thread;
     // returning false ends the load early with what was found so far.
     using ProgressHandler = std::function<bool(std::size_t recordingsFound)>;
+    // Receives the path of each recording cut short by a power loss that the load meets
+    // (MP4FileParser::CutShortMedia): it is left out of the list, as it cannot be played, but
+    // it can be repaired.
+    using CutShortHandler = std::function<void(const std::string& path)>;
 
     CFileLoader() = default;
     virtual ~CFileLoader() = default;
@@ -39,6 +43,7 @@ public:
 
     void SetProblemHandler(ProblemHandler handler) { problemHandler_ = std::move(handler); }
     void SetProgressHandler(ProgressHandler handler) { progressHandler_ = std::move(handler); }
+    void SetCutShortHandler(CutShortHandler handler) { cutShortHandler_ = std::move(handler); }
 
 protected:
     // Whether the file at `path`, whose name ends in "mp4", is a recording this loader reads.
@@ -51,11 +56,18 @@ protected:
         }
     }
 
+    void ReportCutShort(const std::string& path) const {
+        if (cutShortHandler_) {
+            cutShortHandler_(path);
+        }
+    }
+
     RecordingList recordings;  // built by the last LoadFiles
 
 private:
     ProblemHandler problemHandler_;
     ProgressHandler progressHandler_;
+    CutShortHandler cutShortHandler_;
 };
 
 // The user text that words a problem of a load: "Not mp4 type file." for names left out,

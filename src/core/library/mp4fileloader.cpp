@@ -15,7 +15,13 @@ bool MP4FileLoader::LoadMetadata(CRecordingInfo& recording) {
 
 bool MP4FileLoader::IsReadableRecording(const std::string& path) {
     MP4FileParser reader;
-    return reader.Open(path).has_value();
+    if (reader.Open(path)) {
+        return true;
+    }
+    if (reader.CutShortMedia()) {
+        ReportCutShort(path);
+    }
+    return false;
 }
 
 Expected<void> MP4FileLoader::GetMetadataFromMP4File(CRecordingInfo& recording) {

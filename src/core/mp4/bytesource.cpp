@@ -18,7 +18,7 @@ bool InRange(std::int64_t offset, std::size_t count, std::int64_t size) {
 }  // namespace
 
 std::unique_ptr<FileByteSource> FileByteSource::Open(const std::filesystem::path& path,
-                                                     std::string& error) {
+                                                     std::string& error, std::size_t readAhead) {
     // O_NONBLOCK only matters for special files: opening a FIFO must not wait for a writer.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
@@ -31,10 +31,12 @@ std::unique_ptr<FileByteSource> FileByteSource::Open(const std::filesystem::path
         error = path.string() + " is not a regular file";
         return nullptr;
     }
-    return std::unique_ptr<FileByteSource>(new FileByteSource(fd, info.st_size));
+    return std::unique_ptr<FileByteSource>(
+        new FileByteSource(fd, info.st_size, std::max(readAhead, kBlockSize)));
 }
 
-FileByteSource::FileByteSource(int fd, std::int64_t size) : fd_(fd), size_(size) {}
+FileByteSource::FileByteSource(int fd, std::int64_t size, std::size_t readAhead)
+    : fd_(fd), size_(size), readAhead_(readAhead) {}
 
 FileByteSource::~FileByteSource() {
     ::close(fd_);
@@ -44,15 +46,15 @@ bool FileByteSource::ReadAt(std::int64_t offset, std::span<std::uint8_t> out) {
     if (!InRange(offset, out.size(), size_)) {
         return false;
     }
-    if (out.size() > kBlockSize) {
+    if (out.size() > readAhead_) {
         return ReadFully(offset, out);
     }
     const bool cached =
         offset >= blockStart_ && offset - blockStart_ + static_cast<std::int64_t>(out.size()) <=
                                      static_cast<std::int64_t>(block_.size());
     if (!cached) {
-        const auto length =
-            static_cast<std::size_t>(std::min<std::int64_t>(kBlockSize, size_ - offset));
+        const auto length = static_cast<std::size_t>(
+            std::min(static_cast<std::int64_t>(readAhead_), size_ - offset));
         block_.resize(length);
         if (!ReadFully(offset, block_)) {
             block_.clear();

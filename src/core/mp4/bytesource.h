@@ -27,23 +27,29 @@ class FileByteSource : public ByteSource {
 public:
     // Opens a regular file for reading; null with `error` set when it cannot. Never blocks on
     // special files (a FIFO named like a recording is refused, not waited on).
+    // `readAhead` bytes are read at once for a small read (a walk that skips large stretches,
+    // as the repair's walk of media data does, wants more than a walk of box headers).
     static std::unique_ptr<FileByteSource> Open(const std::filesystem::path& path,
-                                                std::string& error);
+                                                std::string& error,
+                                                std::size_t readAhead = kBlockSize);
     ~FileByteSource() override;
     FileByteSource(const FileByteSource&) = delete;
     FileByteSource& operator=(const FileByteSource&) = delete;
 
     std::int64_t Size() const override { return size_; }
     bool ReadAt(std::int64_t offset, std::span<std::uint8_t> out) override;
+    // The file, open read-only, for a copy of its bytes that must see the same file.
+    int Descriptor() const { return fd_; }
 
 private:
     static constexpr std::size_t kBlockSize = 4096;
 
-    FileByteSource(int fd, std::int64_t size);
+    FileByteSource(int fd, std::int64_t size, std::size_t readAhead);
     bool ReadFully(std::int64_t offset, std::span<std::uint8_t> out) const;
 
     int fd_;
     std::int64_t size_;
+    std::size_t readAhead_;
     std::vector<std::uint8_t> block_;  // the bytes at blockStart_, block_.size() of them
     std::int64_t blockStart_ = 0;
 };

@@ -57,9 +57,18 @@ Expected<void> MP4FileParser::OpenSource(std::unique_ptr<ByteSource> source) {
     fileSize = static_cast<std::int32_t>(source->Size());
     file = std::move(source);
     topLevelStop_.clear();
+    topLevelStopBox_.reset();
+    cutShortMedia_.reset();
     ParseNodes(0, rootNodes, fileSize, 0);
     if (!IsValidStructure(rootNodes)) {
+        cutShortMedia_ = FindCutShortMedia();
         Close();
+        if (cutShortMedia_) {
+            cutShort_ = true;
+            return Refusal(ErrorCode::Damaged,
+                           "cut short, can be repaired: the media data box runs to the end of "
+                           "the file and no movie box follows");
+        }
         return Refusal(cutShort_ ? ErrorCode::Damaged : ErrorCode::Unsupported,
                        topLevelStop_.empty()
                            ? "Not an MP4 recording: no movie and media data boxes"
@@ -99,6 +108,31 @@ std::optional<std::uint32_t> MP4FileParser::ReadInt32(std::int64_t offset) {
     return ReadBigEndian32(bytes.data());
 }
 
+std::optional<MP4FileParser::MediaDataCut> MP4FileParser::FindCutShortMedia() const {
+    if (rootNodes.empty() || rootNodes.front().type != "ftyp") {
+        return std::nullopt;  // cut inside the file type box, or not a recording
+    }
+    for (const FileNode& node : rootNodes) {
+        if (node.type == "moov") {
+            return std::nullopt;
+        }
+    }
+    // The media data box is the last box kept, or the one the walk stopped at for its size.
+    const FileNode& last = rootNodes.back();
+    if (last.type == "mdat" && last.End() >= fileSize) {
+        return MediaDataCut{last.offset, last.PayloadOffset()};
+    }
+    if (topLevelStopBox_ && topLevelStopBox_->type == "mdat" && last.End() <= fileSize &&
+        topLevelStopBox_->offset == last.End()) {
+        const FileNode& stop = *topLevelStopBox_;
+        const bool runsOn = stop.size == 0 || stop.End() > fileSize;
+        if (runsOn && stop.PayloadOffset() <= fileSize) {
+            return MediaDataCut{stop.offset, stop.PayloadOffset()};
+        }
+    }
+    return std::nullopt;
+}
+
 bool MP4FileParser::IsValidStructure(const std::vector<FileNode>& nodes) {
     const auto count = std::count_if(nodes.begin(), nodes.end(), [](const FileNode& node) {
         return node.type == "moov" || node.type == "mdat";
@@ -135,6 +169,11 @@ bool MP4FileParser::ParseNodes(std::int64_t start, std::vector<FileNode>& nodes,
         if (size < headerSize || size >= fileSize || header[4] == 0) {
             if (depth == 0) {
                 topLevelStop_ = DescribeStop(type, start, size, fileSize);
+                // Sizes beyond the 32-bit node are kept as 0: "runs to the end or past it".
+                const auto kept =
+                    static_cast<std::int32_t>(size >= 0 && size <= INT32_MAX ? size : 0);
+                topLevelStopBox_.emplace(type, static_cast<std::int32_t>(start), kept, depth,
+                                         headerSize);
             }
             break;
         }

@@ -52,8 +52,25 @@ public:
     // short, as a recording is when the recorder loses power before it writes its movie box.
     bool CutShort() const { return cutShort_; }
 
+    // Where the media data of a recording cut short by a power loss lies: the file's top level
+    // is whole boxes, a file type box first, then a media data box that runs to the end of the
+    // file or past it (a size of 0 included), and no movie box. Such a file (refused by Open as
+    // Damaged, with CutShort()) can be repaired from a healthy recording of the same camera.
+    struct MediaDataCut {
+        std::int64_t offset = 0;   // of the media data box's header
+        std::int64_t payload = 0;  // where its contents start
+    };
+    // Set by the last Open for such a file, else nothing.
+    std::optional<MediaDataCut> CutShortMedia() const { return cutShortMedia_; }
+
 private:
+    // What the top level says of a file without a movie box; see CutShortMedia.
+    std::optional<MediaDataCut> FindCutShortMedia() const;
+
     // Why the walk of the top level ended before the end of the file; empty when it did not.
     std::string topLevelStop_;
     bool cutShort_ = false;
+    // The box at which the top-level walk stopped, kept for FindCutShortMedia.
+    std::optional<FileNode> topLevelStopBox_;
+    std::optional<MediaDataCut> cutShortMedia_;
 };

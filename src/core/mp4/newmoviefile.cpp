@@ -21,7 +21,8 @@ ByteBuffer MovieBox(MovieHeaderBox header, std::uint64_t duration, const ByteBuf
     return out.Take();
 }
 
-Expected<void> WriteNewMovieFile(const std::filesystem::path& path, NewMovieFile file) {
+Expected<void> WriteNewMovieFile(const std::filesystem::path& path, NewMovieFile file,
+                                 const std::function<Expected<void>()>& confirm) {
     ByteBuffer mediaHeader(4);
     WriteBigEndian32(mediaHeader.data(), static_cast<std::uint32_t>(file.mediaEnd - file.mediaAt));
     mediaHeader.insert(mediaHeader.end(), {'m', 'd', 'a', 't'});
@@ -36,7 +37,15 @@ Expected<void> WriteNewMovieFile(const std::filesystem::path& path, NewMovieFile
             return Error{ErrorCode::WriteFailed, error};
         }
     }
-    if (!out.WriteAt(file.mediaEnd, file.movie) || !out.Commit()) {
+    if (!out.WriteAt(file.mediaEnd, file.movie)) {
+        return Error{ErrorCode::WriteFailed, out.Error()};
+    }
+    if (confirm) {
+        if (Expected<void> confirmed = confirm(); !confirmed) {
+            return confirmed;  // the writer, unnamed, leaves nothing
+        }
+    }
+    if (!out.Commit()) {
         return Error{ErrorCode::WriteFailed, out.Error()};
     }
     return {};

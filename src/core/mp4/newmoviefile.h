@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 // The last step of a copy made without re-encoding (a time-range cut, a join): a new MP4 file of
@@ -33,4 +34,7 @@ ByteBuffer MovieBox(MovieHeaderBox header, std::uint64_t duration, const ByteBuf
 
 // Writes `file` at `path`, which appears only once it is complete and flushed to the device and
 // never replaces a file that exists (NewFileWriter): WriteFailed otherwise, leaving nothing.
-Expected<void> WriteNewMovieFile(const std::filesystem::path& path, NewMovieFile file);
+// `confirm`, when given, is asked once every byte is written and before the file is named; its
+// Error leaves nothing either (work that may still refuse the copy runs meanwhile).
+Expected<void> WriteNewMovieFile(const std::filesystem::path& path, NewMovieFile file,
+                                 const std::function<Expected<void>()>& confirm = {});

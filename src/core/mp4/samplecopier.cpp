@@ -78,6 +78,14 @@ bool SampleCopier::CopyBlock(std::int64_t blockStart, std::span<CopyPiece> piece
 
 bool SampleCopier::CopyLargePiece(int sourceFd, const CopyPiece& piece, NewFileWriter& out,
                                   std::string& error) {
+    // Inside the kernel where the file systems allow it, else through the block.
+    if (out.CopyAt(piece.to, sourceFd, piece.from, piece.size)) {
+        return true;
+    }
+    if (!out.Error().empty()) {
+        error = out.Error();
+        return false;
+    }
     for (std::int64_t done = 0; done < piece.size; done += kBlockSize) {
         const auto size = static_cast<std::size_t>(std::min(kBlockSize, piece.size - done));
         if (!ReadSource(sourceFd, piece.from + done, size, error)) {

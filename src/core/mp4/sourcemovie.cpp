@@ -206,6 +206,20 @@ std::optional<bool> SourceMovie::MetadataTagged(const SourceTrack& track) {
                       [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); });
 }
 
+std::optional<ByteBuffer> SourceMovie::ReadSample(const SourceTrack& track, std::uint32_t sample,
+                                                  std::uint32_t limit) {
+    if (sample >= track.SampleCount() || track.SampleSize(sample) > limit ||
+        !SampleInFile(track, sample)) {
+        return std::nullopt;
+    }
+    ByteBuffer bytes(track.SampleSize(sample));
+    if (!bytes.empty() &&
+        !parser_.ReadBytes(static_cast<std::int64_t>(track.SampleOffset(sample)), bytes)) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
 std::int64_t SourceMovie::CopyStartAt(std::int64_t at) const {
     // Every track starts at the same instant: that of the earliest key frame the video tracks
     // need to show `at`, so that the copy's tracks stay in step. Each video track starts at its

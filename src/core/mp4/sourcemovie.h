@@ -50,6 +50,10 @@ public:
     // For the recorder's metadata track (SourceTrack::IsMetadataTrack): whether its first sample
     // holds the tagged layout. Nothing for another track or one without samples.
     std::optional<bool> MetadataTagged(const SourceTrack& track);
+    // The bytes of one sample (of at most `limit` bytes); nothing when it lies outside the file
+    // or is larger.
+    std::optional<ByteBuffer> ReadSample(const SourceTrack& track, std::uint32_t sample,
+                                         std::uint32_t limit);
 
     // The presentation time (ms) at which a copy from `at` starts: the earliest key frame the
     // video tracks need to show `at`, moved back until the channels' key frames line up.

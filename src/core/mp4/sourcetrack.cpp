@@ -219,6 +219,23 @@ Expected<void> SourceTrack::CheckTables() const {
     return {};
 }
 
+Expected<SourceTrack> SourceTrack::WithSamples(SampleSizeBox sizes, TimeToSampleBox times,
+                                               std::optional<SyncSampleBox> sync,
+                                               ChunkOffsetBox offsets) const {
+    SourceTrack track = *this;
+    track.sampleSizes_ = std::move(sizes);
+    track.times_ = std::move(times);
+    track.syncSamples_ = std::move(sync);
+    track.chunkOffsets_ = std::move(offsets);
+    track.chunks_ =
+        SampleToChunkBox{{{1, 1, chunks_.runs.empty() ? 1 : chunks_.runs[0].descriptionIndex}}};
+    track.editDuration_ = 0;  // to the end of the new samples
+    if (Expected<void> checked = track.CheckTables(); !checked) {
+        return checked.error();
+    }
+    return track;
+}
+
 std::uint64_t SourceTrack::SampleStart(std::uint32_t sample) const {
     std::uint64_t start = 0;
     std::uint32_t before = 0;

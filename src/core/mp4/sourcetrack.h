@@ -77,7 +77,17 @@ public:
     bool IsMetadataTrack() const { return metadataTrack_; }
     const SampleDescriptionBox& Descriptions() const { return descriptions_; }
     const SampleToChunkBox& Chunks() const { return chunks_; }
+    const TimeToSampleBox& Times() const { return times_; }
+    const SampleSizeBox& Sizes() const { return sampleSizes_; }
+    const std::vector<std::uint64_t>& Offsets() const { return chunkOffsets_.offsets; }
     bool HasEditList() const { return hasEdits_; }
+
+    // A track like this one (its headers, sample description and edit list's delay) that holds
+    // other samples of the same format, one per chunk: those of a recording whose own tables
+    // were never written, found in its media data. Its edit list shows all of them.
+    Expected<SourceTrack> WithSamples(SampleSizeBox sizes, TimeToSampleBox times,
+                                      std::optional<SyncSampleBox> sync,
+                                      ChunkOffsetBox offsets) const;
 
     // How long the segment of `range` lasts in a new file when presentation time `origin` comes
     // at its start: what its edit list shows from there, or, without one, its samples' duration.

@@ -98,6 +98,37 @@ void NewFileWriter::StartWriteback(std::size_t written) {
     }
 }
 
+bool NewFileWriter::CopyAt(std::int64_t offset, int sourceFd, std::int64_t from,
+                           std::int64_t size) {
+    // In steps, so that writeback starts as the copy goes on.
+    constexpr std::int64_t kStep = 8 << 20;
+    while (size > 0) {
+        loff_t in = from;
+        loff_t out = offset;
+        const ssize_t copied = ::copy_file_range(
+            sourceFd, &in, fd_, &out, static_cast<std::size_t>(std::min(size, kStep)), 0);
+        if (copied < 0 && errno == EINTR) {
+            continue;
+        }
+        if (copied < 0 && (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP ||
+                           errno == EINVAL || errno == EBADF)) {
+            return false;  // not between these files: the caller copies
+        }
+        if (copied == 0) {
+            error_ = "Cannot read the source: it is shorter than it was";
+            return false;
+        }
+        if (copied < 0) {
+            return Fail("Cannot write " + path_.string(), errno);
+        }
+        from += copied;
+        offset += copied;
+        size -= copied;
+        StartWriteback(static_cast<std::size_t>(copied));
+    }
+    return true;
+}
+
 bool NewFileWriter::WriteAt(std::int64_t offset, std::span<const std::uint8_t> bytes) {
     iovec part{const_cast<std::uint8_t*>(bytes.data()), bytes.size()};
     return WriteAt(offset, std::span(&part, 1));

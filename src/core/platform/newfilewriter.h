@@ -34,6 +34,11 @@ public:
     // Gives the file the modification (and access) time `time` (the copy of an original keeps
     // the original's); call after the last write.
     bool SetModificationTime(const timespec& time);
+    // Copies `size` bytes of the file `sourceFd` from `from` to `offset` inside the kernel
+    // (copy_file_range), without passing them through this process. False with Error() empty
+    // when the file systems cannot (the caller then copies them itself; part of the range may
+    // have been written), with Error() set on a real failure.
+    bool CopyAt(std::int64_t offset, int sourceFd, std::int64_t from, std::int64_t size);
     // Names the file; false, leaving no file, when the name is taken or naming fails.
     bool Commit();
 

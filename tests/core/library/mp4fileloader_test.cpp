@@ -382,8 +382,11 @@ TEST(MP4FileLoader, MissingOrRefusedFilesLeaveTheDescriptorAlone) {
         MP4FileLoader loader;
         const Expected<void> read = loader.GetMetadataFromMP4File(recording);
         ASSERT_FALSE(read) << name;
-        EXPECT_EQ(read.error().code,
-                  std::string(name) == "missing.mp4" ? ErrorCode::NotFound : ErrorCode::Unsupported)
+        // A media data box without a movie box is a recording cut short: damaged, repairable.
+        const std::string file = name;
+        EXPECT_EQ(read.error().code, file == "missing.mp4"   ? ErrorCode::NotFound
+                                     : file == "nomovie.mp4" ? ErrorCode::Damaged
+                                                             : ErrorCode::Unsupported)
             << name;
         EXPECT_FALSE(read.error().detail.empty()) << name;
         EXPECT_FALSE(recording.metadataLoaded) << name;

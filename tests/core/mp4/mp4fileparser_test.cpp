@@ -68,7 +68,7 @@ TEST(MP4FileParser, TopLevelDecidesWhetherTheFileOpens) {
         const char* reason;  // part of the error text when the file is refused
     } cases[] = {
         {"movie and media data", Cat({kFtyp, kMoov, kMdat}), true, {"ftyp", "moov", "mdat"}, ""},
-        {"media data only", Cat({kFtyp, kMdat}), false, {}, "no movie and media data boxes"},
+        {"media data only", Cat({kFtyp, kMdat}), false, {}, "cut short, can be repaired"},
         {"two media data boxes", Cat({kFtyp, kMdat, kMdat}), true, {"ftyp", "mdat", "mdat"}, ""},
         {"two movie boxes", Cat({kMoov, kMoov}), true, {"moov", "moov"}, ""},
         {"empty file", {}, false, {}, "no movie and media data boxes"},
@@ -77,7 +77,7 @@ TEST(MP4FileParser, TopLevelDecidesWhetherTheFileOpens) {
          Cat({kFtyp, RawBox(1, "mdat", Cat({U32(1), U32(0)})), tail}),
          false,
          {},
-         "\"mdat\" box at offset 12 declares 4294967296 bytes"},
+         "cut short, can be repaired"},
         {"size 0 ends the level",
          Cat({kFtyp, RawBox(0, "free"), tail}),
          false,
