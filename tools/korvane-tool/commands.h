@@ -24,6 +24,7 @@ CommandDefinition DefineSettingsCommand(CLI::App& command);
 CommandDefinition DefineCutCommand(CLI::App& command);
 CommandDefinition DefineJoinCommand(CLI::App& command);
 CommandDefinition DefineTripsCommand(CLI::App& command);
+CommandDefinition DefineRenderCommand(CLI::App& command);
 
 // Prints "korvane-tool <command>: <message>" and, for wrong use, the usage text; returns the
 // matching exit status (1, or 2 when `usage` is given).

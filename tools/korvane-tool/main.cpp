@@ -30,6 +30,8 @@ constexpr Command kCommands[] = {
     {"settings", "print or change the recorder settings on a card", DefineSettingsCommand},
     {"cut", "save a time range of a recording (or of a trip) as a new MP4 file", DefineCutCommand},
     {"join", "join recordings one after another into one MP4 file", DefineJoinCommand},
+    {"render", "render a shareable video: both cameras, time, speed, place and G-force drawn in",
+     DefineRenderCommand},
 };
 constexpr std::size_t kCommandCount = std::size(kCommands);
 
