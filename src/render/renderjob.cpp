@@ -33,9 +33,11 @@ std::string Seconds(double value) {
     return text;
 }
 
+}  // namespace
+
 // The damage a copy would refuse (a file cut short, unreadable) is refused here too; a layout
 // other than the recorder's is no reason not to render what FFmpeg reads.
-Expected<void> CheckFile(const std::string& path) {
+Expected<void> CheckSourceFile(const std::string& path) {
     SourceMovie movie;
     const Expected<void> opened = movie.Open(path);
     if (opened || opened.error().code == ErrorCode::Unsupported) {
@@ -50,10 +52,12 @@ Expected<void> CheckFile(const std::string& path) {
     return Error{opened.error().code, path + ": " + detail};
 }
 
+namespace {
+
 Expected<CheckedSource> Check(const RenderSource& source, Layout layout) {
     const CRecordingInfo& recording = *source.recording;
     const std::string& path = recording.path;
-    if (Expected<void> file = CheckFile(path); !file) {
+    if (Expected<void> file = CheckSourceFile(path); !file) {
         return file.error();
     }
     CheckedSource checked{&source, source.fromSeconds, source.toSeconds};

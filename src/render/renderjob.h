@@ -67,6 +67,11 @@ Expected<RenderedVideo> RenderVideo(const std::vector<RenderSource>& sources,
                                     const ProgressHandler& progress,
                                     const std::atomic<bool>& cancel);
 
+// The check of a file that RenderVideo makes before it writes anything: NotFound, NotReadable or
+// NotRegularFile for a file that cannot be read, Damaged for one cut short (said so in the
+// detail, which names the file).
+Expected<void> CheckSourceFile(const std::string& path);
+
 // The frame at `seconds` of `source`'s recording as the rendered video would show it, for a
 // preview. Same checks as RenderVideo.
 Expected<QImage> RenderPreview(const RenderSource& source, const RenderSettings& settings,

@@ -40,7 +40,7 @@ Options:
                   bottom-right
   --overlay LIST  the parts drawn in, comma-separated: time, speed, place, g, route; or all
                   (default) or none. Values a recording lacks are drawn as "-".
-  --units U       the speed in kmh (default) or mph
+  --units kmh|mph  the speed's unit (default kmh)
   --from T        the range's first second (default: the start)
   --to T          the range's last second, included (default: the end)
   --width W       the video's width in pixels, the height following (default: the front
@@ -148,6 +148,9 @@ Expected<render::RenderSettings> SettingsOf(const RenderOptions& options) {
 Expected<std::vector<render::RenderSource>> SourcesOf(const RenderOptions& options) {
     std::vector<render::RenderSource> sources;
     for (const std::string& path : options.files) {
+        if (Expected<void> checked = render::CheckSourceFile(path); !checked) {
+            return checked.error();
+        }
         std::string error;
         std::unique_ptr<CRecordingInfo> recording = LoadRecording(path, error);
         if (!recording) {
@@ -224,6 +227,7 @@ void ShowProgress(const render::RenderProgress& progress) {
 }
 
 int RunRenderCommand(const RenderOptions& options) {
+    const StopSignals stopSignals;
     if (options.files.empty()) {
         return ReportFailure(kCommand, "give at least one FILE", kUsage);
     }
@@ -247,7 +251,6 @@ int RunRenderCommand(const RenderOptions& options) {
     char* argv[] = {name, nullptr};
     const QGuiApplication application(argc, argv);
     const bool terminal = isatty(STDERR_FILENO) == 1;
-    const StopSignals stopSignals;
     const Expected<render::RenderedVideo> rendered = render::RenderVideo(
         *sources, *settings, options.output,
         terminal ? render::ProgressHandler(ShowProgress) : render::ProgressHandler(),
