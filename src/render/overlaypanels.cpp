@@ -15,7 +15,7 @@ namespace render::panels {
 namespace {
 
 constexpr double kMilesPerKilometre = 0.621371192;
-const QColor kPlate(12, 14, 18, 150);
+const QColor kPlate(12, 14, 18, 170);
 const QColor kText(255, 255, 255);
 const QColor kLabel(205, 210, 218);
 const QColor kAccent(255, 170, 40);
