@@ -18,10 +18,9 @@ Expected<OverlayParts> ParseOverlayParts(std::string_view list) {
     if (list == "none") {
         return parts;
     }
-    while (!list.empty()) {
-        const std::size_t comma = list.find(',');
-        const std::string_view word = list.substr(0, comma);
-        list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
+    for (std::size_t start = 0;;) {
+        const std::size_t comma = list.find(',', start);
+        const std::string_view word = list.substr(start, comma - start);
         if (word == "time") {
             parts.clock = true;
         } else if (word == "speed") {
@@ -38,6 +37,10 @@ Expected<OverlayParts> ParseOverlayParts(std::string_view list) {
                          "none), not \"" +
                              std::string(word) + "\""};
         }
+        if (comma == std::string_view::npos) {
+            break;
+        }
+        start = comma + 1;
     }
     return parts;
 }
