@@ -18,7 +18,9 @@ Expected<QImage> DecodeFrameAt(const std::filesystem::path& path, int track, dou
     if (!decoded) {
         return decoded.error();
     }
-    if (!*decoded) {
+    // The frame before a time past the track's end shows nothing of that time.
+    if (!*decoded ||
+        decoder.FrameSeconds(frame.get()) + 1.0 / av_q2d(decoder.FrameRate()) <= seconds) {
         return Error{ErrorCode::NotFound,
                      path.string() + " has no frame at " + std::to_string(seconds) + " s"};
     }
