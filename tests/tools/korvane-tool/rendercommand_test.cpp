@@ -5,6 +5,7 @@
 
 #include "testsupport/cardmaker.h"
 #include "testsupport/files.h"
+#include "testsupport/ocr.h"
 #include "testsupport/screenshots.h"
 #include "testsupport/tempdir.h"
 #include "toolrun.h"
@@ -12,7 +13,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cctype>
 #include <cmath>
 #include <set>
 
@@ -81,45 +81,6 @@ protected:
                                     ")' -frames:v 1 " + Quote(picture.string()) +
                                     " >/dev/null 2>&1";
         return std::system(command.c_str()) == 0 && fs::exists(picture);
-    }
-
-    // The number drawn in the speed panel (bottom left) of `picture`, read by tesseract; "-"
-    // when it reads a dash and no digit, empty when it reads nothing. The panel's white digits
-    // on their dark plate become black on white at a few thresholds until one reads.
-    static std::string ReadSpeed(const fs::path& picture, int width, int height) {
-        const TempDir work;
-        const std::string crop = std::to_string(width * 19 / 100) + "x" +
-                                 std::to_string(height * 16 / 100) + "+0+" +
-                                 std::to_string(height * 84 / 100);
-        for (const char* threshold : {"60%", "50%", "70%"}) {
-            const fs::path clean = work.path() / "speed.png";
-            const std::string convert = "convert " + Quote(picture.string()) + " -crop " + crop +
-                                        " -colorspace Gray -threshold " + threshold +
-                                        " -negate -resize 200% -bordercolor white -border 20 " +
-                                        Quote(clean.string());
-            if (std::system((convert + " >/dev/null 2>&1").c_str()) != 0) {
-                return {};
-            }
-            std::string text = Output("tesseract " + Quote(clean.string()) + " - --psm 7");
-            std::string digits;
-            bool dash = false;
-            for (const char c : text) {
-                if (std::isdigit(static_cast<unsigned char>(c))) {
-                    digits += c;
-                } else if (c == '-' || c == '_') {
-                    dash = digits.empty();
-                } else if (c != ' ' && !digits.empty()) {
-                    break;  // the unit after the number
-                }
-            }
-            if (!digits.empty()) {
-                return digits;
-            }
-            if (dash) {
-                return "-";
-            }
-        }
-        return {};
     }
 
     static TempDir* card_;
@@ -194,7 +155,8 @@ TEST_F(RenderCommand, TheDrawnSpeedReadsBackAsTheRecordingsSpeed) {
             ASSERT_EQ(run.status, 0) << run.err;
             const fs::path frame = work_.path() / "frame.png";
             ASSERT_TRUE(ExtractFrame(video, 15, frame));  // half a second in
-            EXPECT_EQ(ReadSpeed(frame, 1280, 720), std::to_string(std::lround(shown)));
+            EXPECT_EQ(testsupport::ReadDrawnSpeed(frame, 1280, 720),
+                      std::to_string(std::lround(shown)));
         }
     }
 }
