@@ -279,7 +279,7 @@ Expected<RenderedVideo> RenderVideo(const std::vector<RenderSource>& sources,
                                     const RenderSettings& settings,
                                     const std::filesystem::path& output,
                                     const ProgressHandler& progress,
-                                    const std::atomic<bool>& cancel) {
+                                    const std::function<bool()>& stopRequested) {
     const Expected<std::vector<CheckedSource>> checked = CheckAll(sources, settings.layout);
     if (!checked) {
         return checked.error();
@@ -326,7 +326,7 @@ Expected<RenderedVideo> RenderVideo(const std::vector<RenderSource>& sources,
             }
         }
         while (true) {
-            if (cancel.load()) {
+            if (stopRequested && stopRequested()) {
                 return Error{ErrorCode::Cancelled, "the render was stopped"};
             }
             ShownFrame shown;

@@ -8,7 +8,6 @@
 #include <QImage>
 #include <QSize>
 
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -59,13 +58,14 @@ using ProgressHandler = std::function<void(const RenderProgress&)>;
 // anything is written: a file cut short or unreadable, a range outside the recording and a layout
 // that needs a rear camera the recording lacks are refused. Frames stream through one at a
 // time, so memory does not grow with the range. `progress` is called now and then on the
-// calling thread; setting `cancel` stops the work with ErrorCode::Cancelled. The file appears
+// calling thread; once `stopRequested` says true (it is asked between frames) the work stops
+// with ErrorCode::Cancelled. The file appears
 // only once complete; nothing is left otherwise. Needs a QGuiApplication (for the fonts).
 Expected<RenderedVideo> RenderVideo(const std::vector<RenderSource>& sources,
                                     const RenderSettings& settings,
                                     const std::filesystem::path& output,
                                     const ProgressHandler& progress,
-                                    const std::atomic<bool>& cancel);
+                                    const std::function<bool()>& stopRequested);
 
 // The check of a file that RenderVideo makes before it writes anything: NotFound, NotReadable or
 // NotRegularFile for a file that cannot be read, Damaged for one cut short (said so in the

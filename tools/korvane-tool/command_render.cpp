@@ -254,7 +254,7 @@ int RunRenderCommand(const RenderOptions& options) {
     const Expected<render::RenderedVideo> rendered = render::RenderVideo(
         *sources, *settings, options.output,
         terminal ? render::ProgressHandler(ShowProgress) : render::ProgressHandler(),
-        stopRequested);
+        [] { return stopRequested.load(); });
     if (terminal) {
         std::fputs("\n", stderr);
     }
