@@ -35,21 +35,25 @@ std::string Seconds(double value) {
 
 }  // namespace
 
-// The damage a copy would refuse (a file cut short, unreadable) is refused here too; a layout
-// other than the recorder's is no reason not to render what FFmpeg reads.
+// A file that cannot be read, or is cut short, is refused here with the reason; the rest of the
+// recorder's layout is no condition for rendering what FFmpeg reads (its own errors follow).
 Expected<void> CheckSourceFile(const std::string& path) {
     SourceMovie movie;
     const Expected<void> opened = movie.Open(path);
-    if (opened || opened.error().code == ErrorCode::Unsupported) {
+    if (opened) {
         return {};
     }
+    const ErrorCode code = opened.error().code;
     const std::string& detail = opened.error().detail;
     const std::string cut = "cut short: ";
     if (detail.starts_with(cut)) {
-        return Error{opened.error().code,
-                     path + " is cut short (truncated): " + detail.substr(cut.size())};
+        return Error{code, path + " is cut short (truncated): " + detail.substr(cut.size())};
     }
-    return Error{opened.error().code, path + ": " + detail};
+    if (code == ErrorCode::NotFound || code == ErrorCode::NotReadable ||
+        code == ErrorCode::NotRegularFile) {
+        return Error{code, path + ": " + detail};
+    }
+    return {};
 }
 
 namespace {
