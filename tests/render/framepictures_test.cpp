@@ -7,12 +7,14 @@
 #include "render/renderjob.h"
 #include "testsupport/cardmaker.h"
 #include "testsupport/ocr.h"
+#include "testsupport/pdftools.h"
 #include "testsupport/screenshots.h"
 #include "testsupport/tempdir.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 
 namespace {
 
@@ -114,6 +116,52 @@ TEST_F(FramePictures, APreviewShowsTheSpeedOrADashWithoutGps) {
         ASSERT_TRUE(picture->save(QString::fromStdString(file.string())));
         EXPECT_EQ(testsupport::ReadDrawnSpeed(file, 1280, 720), c.speed);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A file with two video tracks and AAC audio, as ffmpeg writes it (no metadata track: the
+// recording says it is three seconds long and has no samples).
+TEST(RenderVideo, CopiesTheAudioOfARecordingThatHasAny) {
+    const TempDir work;
+    const fs::path source = work.path() / "REC_20240502_081000_FR.mp4";
+    const std::string make =
+        "ffmpeg -v error -nostdin -y -f lavfi -i testsrc2=size=320x180:rate=30:duration=3 -f "
+        "lavfi -i testsrc=size=320x180:rate=30:duration=3 -f lavfi -i "
+        "sine=frequency=440:duration=3 -map 0 -map 1 -map 2 -c:v libx264 -preset ultrafast "
+        "-c:a aac " +
+        testsupport::Quoted(source);
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    auto recording =
+        std::make_shared<CRecordingInfo>(DateTime{2024, 5, 2, 8, 10, 0}, RecordingType::Always,
+                                         source.string(), source.filename().string());
+    recording->durationSeconds = 3;
+    recording->metadataLoaded = true;
+    render::RenderSettings settings;
+    settings.layout = render::Layout::Stacked;
+    const fs::path video = work.path() / "out.mp4";
+    const Expected<render::RenderedVideo> rendered =
+        render::RenderVideo({{recording, 1.0, 3.0}}, settings, video, {}, [] { return false; });
+    ASSERT_TRUE(rendered) << rendered.error().detail;
+    EXPECT_TRUE(rendered->audio);
+    EXPECT_EQ(rendered->frames, 60);
+    // Both streams start together and last the two seconds of the range.
+    const std::string streams = testsupport::CommandOutput(
+        "ffprobe -v error -show_entries stream=codec_type,start_time,duration -of csv=p=0 " +
+        testsupport::Quoted(video));
+    double videoLength = 0.0, audioLength = 0.0;
+    std::istringstream lines(streams);
+    for (std::string line; std::getline(lines, line);) {
+        const double length = std::stod(line.substr(line.rfind(',') + 1));
+        (line.starts_with("video") ? videoLength : audioLength) = length;
+    }
+    EXPECT_NEAR(videoLength, 2.0, 0.05) << streams;
+    EXPECT_NEAR(audioLength, 2.0, 0.1) << streams;
+    EXPECT_EQ(testsupport::CommandOutput("ffmpeg -v error -nostdin -i " +
+                                         testsupport::Quoted(video) + " -f null - 2>&1"),
+              "");
 }
 
 }  // namespace
