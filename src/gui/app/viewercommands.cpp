@@ -73,7 +73,8 @@ QMenu* BuildFileMenu(QWidget* parent, std::function<void(ViewerCommand)> run,
     menu->setObjectName("fileMenu");
     AddEntries(menu,
                {{TextId::MenuFileOpen, ViewerCommand::Open},
-                {TextId::MenuPrintPreview, ViewerCommand::PrintPreview}},
+                {TextId::MenuPrintPreview, ViewerCommand::PrintPreview},
+                {TextId::MenuExportVideo, ViewerCommand::ExportVideo}},
                run);
     menu->addSeparator();
     AddEntries(menu,

@@ -16,6 +16,7 @@ enum class ViewerCommand {
     VideoCapture,
     Print,
     PrintPreview,  // File Print: the report in the preview window
+    ExportVideo,   // the current recording as a shareable video
     Settings,
     VideoMaximize,
     ToggleVideoMaximize,

@@ -300,7 +300,7 @@ private slots:
         for (QAction* action : menu->actions()) {
             entries << action->text();
         }
-        QCOMPARE(entries, (QStringList{"File Open (ctrl+o)", "Print Preview", "",
+        QCOMPARE(entries, (QStringList{"File Open (ctrl+o)", "Print Preview", "Export Video…", "",
                                        "Play/Pause (space)", "Pevious (Page Up)",
                                        "Next (Page Down)", "", "Brightness", "Speed", "Volume"}));
         QVERIFY(menu->actions().front()->isEnabled());
