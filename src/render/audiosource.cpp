@@ -5,16 +5,11 @@
 namespace render {
 
 Expected<void> AudioSource::Open(const std::filesystem::path& path, double fromSeconds) {
-    AVFormatContext* opened = nullptr;
-    if (const int code = avformat_open_input(&opened, path.c_str(), nullptr, nullptr); code < 0) {
-        return Error{ErrorCode::NotReadable,
-                     path.string() + ": cannot be opened (" + AvErrorText(code) + ")"};
+    Expected<InputFormat> opened = OpenInput(path);
+    if (!opened) {
+        return opened.error();
     }
-    format_.reset(opened);
-    if (const int code = avformat_find_stream_info(format_.get(), nullptr); code < 0) {
-        return Error{ErrorCode::Damaged,
-                     path.string() + ": its tracks cannot be read (" + AvErrorText(code) + ")"};
-    }
+    format_ = std::move(*opened);
     for (unsigned i = 0; i < format_->nb_streams; ++i) {
         AVStream* stream = format_->streams[i];
         stream->discard = AVDISCARD_ALL;

@@ -3,12 +3,15 @@
 // Owning handles of FFmpeg's objects, each freed by its library's own function, and the text
 // of an FFmpeg error code. Every use of FFmpeg in this folder holds its objects through these.
 
+#include "core/base/expected.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libswscale/swscale.h>
 }
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -43,5 +46,11 @@ Packet NewPacket();
 
 // "Invalid data found when processing input" for AVERROR_INVALIDDATA, and so on.
 std::string AvErrorText(int code);
+
+// `path` opened for reading its tracks. The tracks' parameters come from the file's header
+// where it states them all (an MP4 file's movie box does); only otherwise are the first frames
+// decoded to find them, which costs as much as decoding them again. Errors: NotFound,
+// NotReadable, Damaged, each naming the file.
+Expected<InputFormat> OpenInput(const std::filesystem::path& path);
 
 }  // namespace render

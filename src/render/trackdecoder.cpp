@@ -11,15 +11,11 @@ Error TrackDecoder::Failed(const std::string& what, int code) const {
 
 Expected<void> TrackDecoder::Open(const std::filesystem::path& path, int track) {
     name_ = path.string();
-    AVFormatContext* opened = nullptr;
-    if (const int code = avformat_open_input(&opened, path.c_str(), nullptr, nullptr); code < 0) {
-        return Error{code == AVERROR(ENOENT) ? ErrorCode::NotFound : ErrorCode::NotReadable,
-                     name_ + ": cannot be opened as a video (" + AvErrorText(code) + ")"};
+    Expected<InputFormat> opened = OpenInput(path);
+    if (!opened) {
+        return opened.error();
     }
-    format_.reset(opened);
-    if (const int code = avformat_find_stream_info(format_.get(), nullptr); code < 0) {
-        return Failed("its tracks cannot be read", code);
-    }
+    format_ = std::move(*opened);
     for (unsigned i = 0; i < format_->nb_streams; ++i) {
         AVStream* stream = format_->streams[i];
         stream->discard = AVDISCARD_ALL;
