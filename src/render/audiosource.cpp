@@ -27,7 +27,8 @@ Expected<void> AudioSource::Open(const std::filesystem::path& path, double fromS
         av_seek_frame(format_.get(), stream_->index, stamp, AVSEEK_FLAG_BACKWARD);
     }
     // Packets before the range's start are dropped: audio starts with the first picture.
-    while (Next(ahead_.get(), fromSeconds)) {
+    const Packet early = NewPacket();
+    while (Next(early.get(), fromSeconds)) {
     }
     return {};
 }
@@ -55,12 +56,8 @@ bool AudioSource::Next(AVPacket* packet, double untilSeconds) {
         return false;
     }
     holding_ = false;
-    if (packet != ahead_.get()) {
-        av_packet_unref(packet);
-        av_packet_move_ref(packet, ahead_.get());
-    } else {
-        av_packet_unref(packet);
-    }
+    av_packet_unref(packet);
+    av_packet_move_ref(packet, ahead_.get());
     return true;
 }
 
