@@ -110,6 +110,7 @@ Expected<Placement> PlanLayout(Layout layout, QSize front, QSize rear, Corner co
         return Error{ErrorCode::InvalidArgument,
                      "the width must be from 64 to 8192 pixels, not " + std::to_string(width)};
     }
+    width = width == 0 ? 0 : Even(width);
     const Placement natural = Natural(layout, front, rear, corner);
     if (width == 0 || width == natural.canvas.width()) {
         return natural;

@@ -35,9 +35,9 @@ struct Placement {
 };
 
 // The placement of `layout` for cameras of the sizes given. At `width` 0 the front keeps its own
-// size (the rear alone its own); another width scales the whole picture to exactly that width,
-// the height following. InvalidArgument for a width the encoder cannot take (below 64 or above
-// 8192).
+// size (the rear alone its own); another width scales the whole picture to exactly that width
+// (an odd one rounded to even), the height following. InvalidArgument for a width the encoder
+// cannot take (below 64 or above 8192).
 Expected<Placement> PlanLayout(Layout layout, QSize front, QSize rear, Corner corner,
                                int width = 0);
 

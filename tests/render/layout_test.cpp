@@ -72,6 +72,10 @@ TEST(PlanLayout, AWidthScalesThePictureToItOnEvenPixels) {
             EXPECT_TRUE(QRect(QPoint(0, 0), placement->canvas).contains(place) || place.isEmpty());
         }
     }
+    const Expected<render::Placement> odd =
+        render::PlanLayout(Layout::SideBySide, {1280, 720}, {1280, 720}, Corner::TopLeft, 1001);
+    ASSERT_TRUE(odd);
+    EXPECT_EQ(odd->canvas.width() % 2, 0);
     for (const int width : {62, 8194}) {
         const Expected<render::Placement> refused =
             render::PlanLayout(Layout::Front, {1280, 720}, {1280, 720}, Corner::TopLeft, width);
