@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,9 +37,10 @@ inline bool Flush(const std::filesystem::path& path) {
 
 // Runs `arguments` with standard error discarded and standard output discarded or, with
 // `stdoutTo`, written to that file; then, when `output` is given, flushes it. The wall time in
-// milliseconds, or a negative value when either fails.
+// milliseconds, or a negative value when either fails. With `peakKilobytes`, the command's
+// largest resident set goes there.
 inline double TimeCommand(const std::vector<std::string>& arguments, const std::string& output = "",
-                          const std::string& stdoutTo = "") {
+                          const std::string& stdoutTo = "", long* peakKilobytes = nullptr) {
     std::vector<char*> argv;
     for (const std::string& argument : arguments) {
         argv.push_back(const_cast<char*>(argument.c_str()));
@@ -58,9 +60,13 @@ inline double TimeCommand(const std::vector<std::string>& arguments, const std::
     const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     int status = 0;
-    if (spawned != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+    struct rusage usage {};
+    if (spawned != 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
         WEXITSTATUS(status) != 0 || (!output.empty() && !Flush(output))) {
         return -1.0;
+    }
+    if (peakKilobytes != nullptr) {
+        *peakKilobytes = usage.ru_maxrss;
     }
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
         .count();

@@ -1,11 +1,11 @@
 #include "commands.h"
 #include "core/capture/capturenames.h"
 #include "core/library/recordingscan.h"
-#include "core/model/durationtext.h"
 #include "core/model/localtime.h"
 #include "core/mp4/recordingjoin.h"
 #include "core/mp4/timerangeextractor.h"
 #include "recordingfile.h"
+#include "timearguments.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -54,26 +54,6 @@ struct CutOptions {
     CLI::Option* fromOption = nullptr;
     CLI::Option* toOption = nullptr;
 };
-
-bool IsDigits(std::string_view text) {
-    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
-}
-
-std::optional<std::int64_t> Number(std::string_view digits) {
-    if (!IsDigits(digits) || digits.size() > 9) {
-        return std::nullopt;
-    }
-    std::int64_t value = 0;
-    for (const char c : digits) {
-        value = value * 10 + (c - '0');
-    }
-    return value;
-}
-
-// "75" or "HH:MM:SS" (minutes and seconds below 60) as seconds.
-std::optional<std::int64_t> ParseTime(std::string_view text) {
-    return IsDigits(text) ? Number(text) : ParseSecondsText(text);
-}
 
 // "2024-05-02 08:10:05.500" for a time on the local clock in ms.
 std::string FormatMilliseconds(std::int64_t milliseconds) {

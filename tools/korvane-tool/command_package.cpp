@@ -3,7 +3,7 @@
 #include "core/evidence/incidentpackage.h"
 #include "core/evidence/ziparchive.h"
 #include "core/library/recordingscan.h"
-#include "recordingfile.h"
+#include "timearguments.h"
 
 #include <signal.h>
 #include <unistd.h>

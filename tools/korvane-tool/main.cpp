@@ -34,6 +34,8 @@ constexpr Command kCommands[] = {
     {"verify", "check an incident package or any BagIt bag", DefineVerifyCommand},
     {"repair", "repair a recording cut short by a power loss from a healthy one",
      DefineRepairCommand},
+    {"render", "render a shareable video: both cameras, time, speed, place and G-force drawn in",
+     DefineRenderCommand},
 };
 constexpr std::size_t kCommandCount = std::size(kCommands);
 

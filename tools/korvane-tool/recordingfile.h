@@ -21,9 +21,5 @@ RecordingList ListRecordings(const std::vector<std::string>& paths, std::string_
 // "2012-03-05 07:08:09", or with `separator` 'T' the ISO 8601 form.
 std::string FormatDateTime(const DateTime& time, char separator = ' ');
 
-// "YYYY-MM-DD HH:MM:SS", a valid date and time of day, as a count of local seconds
-// (ToLocalSeconds); nothing for anything else.
-std::optional<std::int64_t> ParseWallClock(std::string_view text);
-
 // The value of --gap (trips): whole seconds from 0 to a day; nothing for anything else.
 std::optional<std::int32_t> ParseGapSeconds(std::string_view text);

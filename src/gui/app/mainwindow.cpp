@@ -105,6 +105,7 @@ void MainWindow::CreatePanes() {
     mapPane_ = new GPSMapControl(context_, this, options_.mapTileUrl, options_.speedUnit);
     listPane_ = new VideoListControl(*session_, this);
     listPane_->setObjectName("listPane");
+    connect(listPane_, &VideoListControl::videoExportRequested, this, &MainWindow::ExportVideo);
 }
 
 // The toolbar: tooltip text and icon triples (normal, hot, pressed), with the disabled

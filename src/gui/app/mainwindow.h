@@ -6,6 +6,7 @@
 #include "gui/app/viewercommands.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
@@ -26,6 +27,7 @@ class MapPicture;
 class ImageCapture;
 class ReportComposer;
 class VideoListControl;
+class ExportVideoDialog;
 class QLabel;
 class QMenu;
 class RecordingLoadJob;
@@ -74,6 +76,8 @@ public:
     // Saves a time range of the current recording (Ctrl+S reaches it in any state).
     void SaveTimeRange();
     void ShowAbout();
+    // The Export Video dialog for `recording` (brought to the front when it is open already).
+    void ExportVideo(const CRecordingInfo& recording);
     // Moves the window between the normal and the video-only layout.
     void OnBnClickedVideoMaximizeBtn();
     void OnBnClickedVideoMinimizeBtn();
@@ -153,5 +157,6 @@ private:
     IncidentPackageExport* incidentExport_ = nullptr;
     std::unique_ptr<MapPicture> mapPicture_;  // the composer's map; after the panes exist
     CPrintControl* printControl_ = nullptr;
-    bool printAfterCompose_ = true;  // false while File Print composes for the preview
+    bool printAfterCompose_ = true;            // false while File Print composes for the preview
+    QPointer<ExportVideoDialog> exportVideo_;  // open while the user exports a video
 };

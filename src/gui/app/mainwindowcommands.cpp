@@ -11,6 +11,7 @@
 #include "gui/dialogs/cabout.h"
 #include "gui/dialogs/cseldialog.h"
 #include "gui/dialogs/csetupcontroller.h"
+#include "gui/dialogs/exportvideodialog.h"
 #include "gui/dialogs/videocapturecommand.h"
 #include "gui/evidence/incidentpackageexport.h"
 #include "gui/panes/map/gpsmapcontrol.h"
@@ -69,6 +70,7 @@ bool MainWindow::IsCommandAvailable(ViewerCommand command) const {
         case ViewerCommand::ImageCapture:
         case ViewerCommand::Print:
         case ViewerCommand::PrintPreview:
+        case ViewerCommand::ExportVideo:
             return recordingCommandsEnabled_;
         case ViewerCommand::ExportIncidentPackage:
             return recordingCommandsEnabled_ && !incidentExport_->running();
@@ -119,6 +121,11 @@ void MainWindow::RunCommand(ViewerCommand command) {
             break;
         case ViewerCommand::ExportIncidentPackage:
             incidentExport_->Run(QFile::decodeName(options_.saveDirectory.c_str()));
+            break;
+        case ViewerCommand::ExportVideo:
+            if (const RecordingPtr recording = session_->status()->recording) {
+                ExportVideo(*recording);
+            }
             break;
         case ViewerCommand::MapPopup:
             mapPane_->OnBnClickedPopup();
@@ -338,6 +345,17 @@ void MainWindow::SaveTimeRange() {
         VideoCaptureCommand::Outcome::Failed) {
         WriteLog(logline::kSaveRangeEnd);
     }
+}
+
+void MainWindow::ExportVideo(const CRecordingInfo& recording) {
+    if (exportVideo_ == nullptr) {
+        session_->Pause();
+        exportVideo_ = new ExportVideoDialog(recording, this);
+        exportVideo_->setAttribute(Qt::WA_DeleteOnClose);
+        exportVideo_->show();
+    }
+    exportVideo_->raise();
+    exportVideo_->activateWindow();
 }
 
 void MainWindow::ShowAbout() {

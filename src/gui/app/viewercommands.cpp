@@ -74,6 +74,7 @@ QMenu* BuildFileMenu(QWidget* parent, std::function<void(ViewerCommand)> run,
     AddEntries(menu,
                {{TextId::MenuFileOpen, ViewerCommand::Open},
                 {TextId::MenuPrintPreview, ViewerCommand::PrintPreview},
+                {TextId::MenuExportVideo, ViewerCommand::ExportVideo},
                 {TextId::MenuExportIncidentPackage, ViewerCommand::ExportIncidentPackage}},
                run);
     menu->addSeparator();

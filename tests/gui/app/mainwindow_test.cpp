@@ -300,10 +300,10 @@ private slots:
         for (QAction* action : menu->actions()) {
             entries << action->text();
         }
-        QCOMPARE(entries,
-                 (QStringList{"File Open (ctrl+o)", "Print Preview", "Export Incident Package…", "",
-                              "Play/Pause (space)", "Pevious (Page Up)", "Next (Page Down)", "",
-                              "Brightness", "Speed", "Volume"}));
+        QCOMPARE(entries, (QStringList{"File Open (ctrl+o)", "Print Preview", "Export Video…",
+                                       "Export Incident Package…", "", "Play/Pause (space)",
+                                       "Pevious (Page Up)", "Next (Page Down)", "", "Brightness",
+                                       "Speed", "Volume"}));
         QVERIFY(menu->actions().front()->isEnabled());
         menu->close();
     }

@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <sstream>
 #include <string>
+#include <vector>
 
 // Runs korvane-tool as a script would, through the shell, and keeps what it said.
 namespace tooltest {
@@ -45,12 +47,25 @@ inline ToolRun RunTool(const std::string& arguments, const std::string& stdoutTo
     return run;
 }
 
-// What `command` (a shell command line) writes on standard output and standard error.
+// What a shell command printed, standard output and error together.
 inline std::string Output(const std::string& command) {
     const TempDir work;
     const auto out = work.path() / "out";
     std::system((command + " >" + Quote(out.string()) + " 2>&1").c_str());
     return testsupport::ReadFile(out);
+}
+
+// Frames ffprobe counts by decoding, per video stream.
+inline std::vector<int> DecodedFrames(const std::filesystem::path& file) {
+    std::istringstream lines(
+        Output("ffprobe -v error -count_frames -select_streams v "
+               "-show_entries stream=nb_read_frames -of csv=p=0 " +
+               Quote(file.string())));
+    std::vector<int> frames;
+    for (std::string line; std::getline(lines, line);) {
+        frames.push_back(std::atoi(line.c_str()));
+    }
+    return frames;
 }
 
 }  // namespace tooltest

@@ -23,6 +23,7 @@ namespace fs = std::filesystem;
 using testsupport::CardEntry;
 using testsupport::FileNames;
 using testsupport::ReadFile;
+using tooltest::DecodedFrames;
 using tooltest::Output;
 using tooltest::Quote;
 using tooltest::RunTool;
@@ -35,19 +36,6 @@ CRecordingInfo Read(const fs::path& path) {
     const Expected<void> read = MP4FileLoader().GetMetadataFromMP4File(recording);
     EXPECT_TRUE(read) << path << ": " << (read ? "" : read.error().detail);
     return recording;
-}
-
-// Frames ffprobe counts by decoding, per video stream.
-std::vector<int> DecodedFrames(const fs::path& file) {
-    std::istringstream lines(
-        Output("ffprobe -v error -count_frames -select_streams v "
-               "-show_entries stream=nb_read_frames -of csv=p=0 " +
-               Quote(file.string())));
-    std::vector<int> frames;
-    for (std::string line; std::getline(lines, line);) {
-        frames.push_back(std::atoi(line.c_str()));
-    }
-    return frames;
 }
 
 double Haversine(double lat1, double lon1, double lat2, double lon2) {

@@ -121,6 +121,8 @@ void VideoListControl::CreateMenu() {
     menu_->addSeparator();
     exportAction_ = menu_->addAction(uitext::Text(TextId::MenuExportGpsTrack));
     connect(exportAction_, &QAction::triggered, this, &VideoListControl::OnExportGpsTrack);
+    exportVideoAction_ = menu_->addAction(uitext::Text(TextId::MenuExportVideo));
+    connect(exportVideoAction_, &QAction::triggered, this, &VideoListControl::OnExportVideo);
     exporter_ = new GpsTrackExporter(this);
 }
 
@@ -159,6 +161,7 @@ void VideoListControl::contextMenuEvent(QContextMenuEvent* event) {
         action->setChecked(filter == model_->filter());
     }
     exportAction_->setEnabled(model_->rowCount() > 0 && !exporter_->running());
+    exportVideoAction_->setEnabled(model_->rowCount() > 0);
     menu_->popup(event->globalPos());
     event->accept();
 }
@@ -256,6 +259,13 @@ std::vector<CRecordingInfo> VideoListControl::ChosenRecordings() const {
 void VideoListControl::OnExportGpsTrack() {
     WriteLog(logline::kListGpsExport);
     exporter_->Export(ChosenRecordings());
+}
+
+void VideoListControl::OnExportVideo() {
+    const std::vector<CRecordingInfo> chosen = ChosenRecordings();
+    if (!chosen.empty()) {
+        emit videoExportRequested(chosen.front());
+    }
 }
 
 void VideoListControl::update(const bus::Notification& notification) {

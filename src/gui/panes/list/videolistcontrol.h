@@ -54,6 +54,9 @@ public:
     // The menu's "Export GPS Track…": the GPS tracks of the selected rows (of the marked one
     // when none is selected) into one file.
     void OnExportGpsTrack();
+    // The menu's "Export Video…": asks the window (videoExportRequested) to export the first
+    // chosen recording as a video.
+    void OnExportVideo();
     // The recordings of the selected rows, in list order (the marked one when none is
     // selected): copies of the playlist's descriptors.
     std::vector<CRecordingInfo> ChosenRecordings() const;
@@ -67,6 +70,10 @@ public:
     GpsTrackExporter* gpsTrackExporter() const { return exporter_; }
     // The number of the recording marked as playing, -1 when none.
     std::int32_t markedListIndex() const { return markedListIndex_; }
+
+signals:
+    // The menu's "Export Video…" for `recording`; the window opens the export dialog.
+    void videoExportRequested(const CRecordingInfo& recording);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -96,6 +103,7 @@ private:
     std::array<ListFilterButton*, 4> buttons_{};
     QMenu* menu_ = nullptr;
     QAction* exportAction_ = nullptr;
+    QAction* exportVideoAction_ = nullptr;
     GpsTrackExporter* exporter_ = nullptr;
     std::int32_t markedListIndex_ = -1;  // GUI thread
     int markedRow_ = -1;                 // GUI thread: the row last scrolled into view
