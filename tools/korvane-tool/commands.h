@@ -24,6 +24,9 @@ CommandDefinition DefineSettingsCommand(CLI::App& command);
 CommandDefinition DefineCutCommand(CLI::App& command);
 CommandDefinition DefineJoinCommand(CLI::App& command);
 CommandDefinition DefineTripsCommand(CLI::App& command);
+CommandDefinition DefineIndexCommand(CLI::App& command);
+CommandDefinition DefineQueryCommand(CLI::App& command);
+CommandDefinition DefineExportCommand(CLI::App& command);
 
 // Prints "korvane-tool <command>: <message>" and, for wrong use, the usage text; returns the
 // matching exit status (1, or 2 when `usage` is given).
