@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace catalogue {
@@ -38,7 +39,6 @@ public:
     static Expected<std::unique_ptr<Writer>> Prepare(const sqlite::Connection& db) {
         auto writer = std::make_unique<Writer>();
         const std::pair<sqlite::Statement*, const char*> statements[] = {
-            {&writer->find_, "SELECT id, size, mtime_ns, camera FROM recordings WHERE path = ?1"},
             {&writer->remove_, "DELETE FROM recordings WHERE id = ?1"},
             {&writer->setCamera_, "UPDATE recordings SET camera = ?2 WHERE id = ?1"},
             {&writer->insert_,
@@ -49,12 +49,14 @@ public:
             {&writer->insertFix_,
              "INSERT INTO fixes (recording, offset, latitude, longitude, speed_kmh) "
              "VALUES (?1, ?2, ?3, ?4, ?5)"},
-            {&writer->insertFixPlace_, "INSERT INTO fix_places VALUES (?1, ?2, ?2, ?3, ?3)"},
+            {&writer->insertFixPlace_,
+             "INSERT INTO fix_places VALUES (?1, ?2, ?2, ?3, ?3, ?4, ?2, ?3)"},
             {&writer->insertEvent_,
              "INSERT INTO events (recording, kind, offset, time, latitude, longitude, speed_kmh, "
              "peak_g, above_median_g) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"},
-            {&writer->insertEventPlace_, "INSERT INTO event_places VALUES (?1, ?2, ?2, ?3, ?3)"},
-            {&writer->paths_, "SELECT id, path FROM recordings"},
+            {&writer->insertEventPlace_,
+             "INSERT INTO event_places VALUES (?1, ?2, ?2, ?3, ?3, ?2, ?3)"},
+            {&writer->known_, "SELECT id, path, size, mtime_ns, camera FROM recordings"},
         };
         for (const auto& [statement, sql] : statements) {
             Expected<sqlite::Statement> prepared = db.Prepare(sql);
@@ -64,6 +66,13 @@ public:
             *statement = std::move(*prepared);
         }
         writer->db_ = &db;
+        const Expected<void> read = writer->known_.ForEachRow([&](const sqlite::Statement& row) {
+            writer->rows_[row.Bytes(1)] = {row.Int(0), {row.Int(2), row.Int(3)}, row.Bytes(4)};
+            return true;
+        });
+        if (!read) {
+            return read.error();
+        }
         return writer;
     }
 
@@ -73,21 +82,21 @@ public:
         std::string camera;
     };
 
-    Expected<std::optional<Known>> Find(const std::string& path) {
-        find_.BindBytes(1, path);
-        const Expected<bool> row = find_.Step();
-        if (!row) {
-            return row.error();
-        }
-        std::optional<Known> known;
-        if (*row) {
-            known = Known{find_.Int(0), {find_.Int(1), find_.Int(2)}, find_.Bytes(3)};
-        }
-        find_.Reset();
-        return known;
+    // The row of `path`, if it has one; valid until the next change.
+    const Known* Find(const std::string& path) const {
+        const auto found = rows_.find(path);
+        return found == rows_.end() ? nullptr : &found->second;
     }
 
-    Expected<void> Remove(std::int64_t id) { return remove_.Bind(1, id).Run(); }
+    Expected<void> Remove(const std::string& path) {
+        const auto found = rows_.find(path);
+        if (found == rows_.end()) {
+            return {};
+        }
+        const Expected<void> removed = remove_.Bind(1, found->second.id).Run();
+        rows_.erase(found);
+        return removed;
+    }
 
     Expected<void> SetCamera(std::int64_t id, const std::string& camera) {
         return setCamera_.Bind(1, id).Bind(2, camera).Run();
@@ -113,6 +122,7 @@ public:
             return inserted;
         }
         const std::int64_t id = db_->LastInsertId();
+        rows_[row.path] = {id, {row.size, row.mtimeNs}, row.camera};
         for (const FixRow& fix : row.fixes) {
             insertFix_.Bind(1, id).Bind(2, fix.offset).Bind(3, fix.latitude);
             insertFix_.Bind(4, fix.longitude).Bind(5, fix.speedKmh);
@@ -120,7 +130,7 @@ public:
                 return inserted;
             }
             insertFixPlace_.Bind(1, db_->LastInsertId());
-            insertFixPlace_.Bind(2, fix.latitude).Bind(3, fix.longitude);
+            insertFixPlace_.Bind(2, fix.latitude).Bind(3, fix.longitude).Bind(4, id);
             if (Expected<void> inserted = insertFixPlace_.Run(); !inserted) {
                 return inserted;
             }
@@ -144,26 +154,22 @@ public:
         return {};
     }
 
-    // The rows whose paths lie below `folder` (its own path ending in '/').
-    Expected<std::vector<std::pair<std::int64_t, std::string>>> Below(const std::string& folder) {
-        std::vector<std::pair<std::int64_t, std::string>> rows;
-        const Expected<void> read = paths_.ForEachRow([&](const sqlite::Statement& row) {
-            std::string path = row.Bytes(1);
+    // The paths of the rows that lie below `folder` (its own path ending in '/').
+    std::vector<std::string> Below(const std::string& folder) const {
+        std::vector<std::string> paths;
+        for (const auto& [path, known] : rows_) {
             if (path.starts_with(folder)) {
-                rows.emplace_back(row.Int(0), std::move(path));
+                paths.push_back(path);
             }
-            return true;
-        });
-        if (!read) {
-            return read.error();
         }
-        return rows;
+        return paths;
     }
 
 private:
     const sqlite::Connection* db_ = nullptr;
-    sqlite::Statement find_, remove_, setCamera_, insert_, insertFix_, insertFixPlace_;
-    sqlite::Statement insertEvent_, insertEventPlace_, paths_;
+    sqlite::Statement remove_, setCamera_, insert_, insertFix_, insertFixPlace_;
+    sqlite::Statement insertEvent_, insertEventPlace_, known_;
+    std::unordered_map<std::string, Known> rows_;  // every recording's row, by path
 };
 
 // The row of the recording at `path`, read now; nothing for a file the reader refuses for
@@ -244,20 +250,19 @@ private:
         if (!stamp) {
             return {};  // a folder named like a recording, or gone since the walk
         }
-        const Expected<std::optional<Writer::Known>> known = writer_.Find(file);
-        if (!known) {
-            return known.error();
-        }
-        if (*known && (*known)->stamp.size == stamp->size &&
-            (*known)->stamp.mtimeNs == stamp->mtimeNs) {
+        const Writer::Known* known = writer_.Find(file);
+        if (known && known->stamp.size == stamp->size && known->stamp.mtimeNs == stamp->mtimeNs) {
             ++report_.unchanged;
-            return (*known)->camera == camera ? Expected<void>()
-                                              : writer_.SetCamera((*known)->id, camera);
+            if (known->camera == camera) {
+                return {};
+            }
+            ++report_.recameraed;
+            return writer_.SetCamera(known->id, camera);
         }
         const std::optional<RecordingRow> row =
             ReadRecording(file, *stamp, options_, camera, problems_);
-        if (*known) {
-            if (Expected<void> removed = writer_.Remove((*known)->id); !removed) {
+        if (known) {
+            if (Expected<void> removed = writer_.Remove(file); !removed) {
                 return removed;
             }
             ++(row ? report_.updated : report_.removed);
@@ -269,15 +274,11 @@ private:
 
     Expected<void> DropGone(const std::string& folder,
                             const std::unordered_set<std::string>& seen) {
-        const auto rows = writer_.Below(folder);
-        if (!rows) {
-            return rows.error();
-        }
-        for (const auto& [id, path] : *rows) {
+        for (const std::string& path : writer_.Below(folder)) {
             if (seen.contains(path)) {
                 continue;
             }
-            if (Expected<void> removed = writer_.Remove(id); !removed) {
+            if (Expected<void> removed = writer_.Remove(path); !removed) {
                 return removed;
             }
             ++report_.removed;
@@ -317,11 +318,27 @@ Expected<IndexReport> IndexPaths(const std::filesystem::path& database,
         }
     }
     IndexReport report = run.Report();
-    const Expected<std::size_t> trips = RegroupTrips(catalogue.connection, options.tripGapSeconds);
-    if (!trips) {
-        return trips.error();
+    // Trips change only with the rows they are grouped from (a new camera name or gap included).
+    const Expected<std::int64_t> gap = catalogue.connection.QueryInt("SELECT gap FROM trip_rules");
+    if (!gap) {
+        return gap.error();
     }
-    report.trips = *trips;
+    const bool changed = report.added + report.updated + report.removed + report.recameraed > 0;
+    if (changed || *gap != options.tripGapSeconds) {
+        const Expected<std::size_t> trips =
+            RegroupTrips(catalogue.connection, options.tripGapSeconds);
+        if (!trips) {
+            return trips.error();
+        }
+        report.trips = *trips;
+    } else {
+        const Expected<std::int64_t> trips =
+            catalogue.connection.QueryInt("SELECT count(*) FROM trips");
+        if (!trips) {
+            return trips.error();
+        }
+        report.trips = static_cast<std::size_t>(*trips);
+    }
     writer->reset();  // statements end before the commit
     if (Expected<void> committed = catalogue.transaction.Commit(); !committed) {
         return committed.error();

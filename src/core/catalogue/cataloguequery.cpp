@@ -35,11 +35,11 @@ Expected<IdSet> Near(const sqlite::Connection& db, const NearQuery& near, const 
 }
 
 constexpr const char* kRecordingsNear =
-    "SELECT f.recording, f.latitude, f.longitude FROM fix_places p JOIN fixes f ON f.id = p.id "
-    "WHERE p.max_lat >= ?1 AND p.min_lat <= ?2 AND p.max_lon >= ?3 AND p.min_lon <= ?4";
+    "SELECT recording, latitude, longitude FROM fix_places "
+    "WHERE max_lat >= ?1 AND min_lat <= ?2 AND max_lon >= ?3 AND min_lon <= ?4";
 constexpr const char* kEventsNear =
-    "SELECT e.id, e.latitude, e.longitude FROM event_places p JOIN events e ON e.id = p.id "
-    "WHERE p.max_lat >= ?1 AND p.min_lat <= ?2 AND p.max_lon >= ?3 AND p.min_lon <= ?4";
+    "SELECT id, latitude, longitude FROM event_places "
+    "WHERE max_lat >= ?1 AND min_lat <= ?2 AND max_lon >= ?3 AND min_lon <= ?4";
 
 // A WHERE clause assembled from the filters that are set, with its values bound in order.
 class Conditions {
@@ -50,6 +50,14 @@ public:
             binds_.push_back({parameters_, std::move(bind)});
         }
         text_ += (text_.empty() ? " WHERE " : " AND ") + condition;
+    }
+    // `column` is one of `ids` (numbers, so written into the text).
+    void AddIds(const std::string& column, const IdSet& ids) {
+        std::string list;
+        for (const std::int64_t id : ids) {
+            list += (list.empty() ? "" : ",") + std::to_string(id);
+        }
+        Add(column + " IN (" + list + ")");
     }
     void AddNumber(std::string condition, double value) {
         Add(std::move(condition), [value](sqlite::Statement& s, int i) { s.Bind(i, value); });
@@ -162,6 +170,9 @@ Expected<std::vector<RecordingResult>> QueryRecordings(const sqlite::Connection&
     }
     Conditions where;
     AddFilter(where, filter, kRecordingColumns);
+    if (filter.near) {
+        where.AddIds("id", *near);
+    }
     return Collect<RecordingResult>(
         where.Prepare(db,
                       "SELECT id, path, name, size, mtime_ns, camera, type, start, duration, "
@@ -169,9 +180,6 @@ Expected<std::vector<RecordingResult>> QueryRecordings(const sqlite::Connection&
                       "max_speed_kmh FROM recordings",
                       " ORDER BY start, path"),
         [&](const sqlite::Statement& s) -> std::optional<RecordingResult> {
-            if (filter.near && !near->contains(s.Int(0))) {
-                return std::nullopt;
-            }
             RecordingResult result{s.Int(0)};
             RecordingRow& row = result.row;
             row.path = s.Bytes(1);
@@ -245,6 +253,9 @@ Expected<std::vector<EventResult>> QueryEvents(const sqlite::Connection& db,
     Conditions where;
     where.Add("r.id = e.recording");
     AddFilter(where, filter, kEventColumns);
+    if (filter.near) {
+        where.AddIds("e.id", *near);
+    }
     return Collect<EventResult>(
         where.Prepare(db,
                       "SELECT e.id, e.recording, r.name, r.path, r.camera, e.time, e.kind, "
@@ -252,9 +263,6 @@ Expected<std::vector<EventResult>> QueryEvents(const sqlite::Connection& db,
                       "e.above_median_g FROM events e, recordings r",
                       " ORDER BY e.time, r.path, e.offset"),
         [&](const sqlite::Statement& s) -> std::optional<EventResult> {
-            if (filter.near && !near->contains(s.Int(0))) {
-                return std::nullopt;
-            }
             EventResult result{s.Int(0), s.Int(1), s.Bytes(2), s.Bytes(3), s.Bytes(4), s.Int(5)};
             result.row = {s.Bytes(6),        s.Real(7),          s.OptionalReal(8),
                           s.OptionalReal(9), s.OptionalReal(10), s.OptionalReal(11),

@@ -14,7 +14,9 @@ namespace {
 //
 // Paths and names are blobs, kept byte for byte whatever they hold. Times are local seconds as
 // the recorder keeps them (core/model/localtime.h). Virtual R*Tree tables index the places of
-// fixes and events by bounding box; triggers keep them in step with their rows.
+// fixes and events by bounding box (in single precision, rounded outwards) and carry what a
+// near query needs besides (the exact place, a fix's recording), so that it reads no other
+// table; triggers keep them in step with their rows.
 constexpr std::array<const char*, kSchemaVersion> kMigrations = {
     R"(
 CREATE TABLE recordings (
@@ -42,7 +44,8 @@ CREATE TABLE fixes (
     speed_kmh REAL
 );
 CREATE INDEX fixes_recording ON fixes(recording);
-CREATE VIRTUAL TABLE fix_places USING rtree(id, min_lat, max_lat, min_lon, max_lon);
+CREATE VIRTUAL TABLE fix_places USING rtree(id, min_lat, max_lat, min_lon, max_lon,
+    +recording INTEGER, +latitude REAL, +longitude REAL);
 CREATE TRIGGER fixes_place_gone AFTER DELETE ON fixes BEGIN
     DELETE FROM fix_places WHERE id = old.id;
 END;
@@ -60,7 +63,8 @@ CREATE TABLE events (
 );
 CREATE INDEX events_recording ON events(recording);
 CREATE INDEX events_time ON events(time);
-CREATE VIRTUAL TABLE event_places USING rtree(id, min_lat, max_lat, min_lon, max_lon);
+CREATE VIRTUAL TABLE event_places USING rtree(id, min_lat, max_lat, min_lon, max_lon,
+    +latitude REAL, +longitude REAL);
 CREATE TRIGGER events_place_gone AFTER DELETE ON events BEGIN
     DELETE FROM event_places WHERE id = old.id;
 END;
@@ -90,6 +94,11 @@ ALTER TABLE recordings ADD COLUMN first_lat REAL;
 ALTER TABLE recordings ADD COLUMN first_lon REAL;
 ALTER TABLE recordings ADD COLUMN last_lat REAL;
 ALTER TABLE recordings ADD COLUMN last_lon REAL;
+)",
+    // The gap the trips were grouped with, so that a run with another gap groups them again.
+    R"(
+CREATE TABLE trip_rules (gap INTEGER NOT NULL);
+INSERT INTO trip_rules VALUES (5);
 )",
 };
 

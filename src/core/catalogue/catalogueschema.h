@@ -15,7 +15,7 @@ namespace catalogue {
 // "KVC1" in the database header's application id field.
 inline constexpr std::int32_t kApplicationId = 0x4B564331;
 // The version of the tables this program reads and writes.
-inline constexpr std::int64_t kSchemaVersion = 2;
+inline constexpr std::int64_t kSchemaVersion = 3;
 
 // Opens the catalogue at `path` for reading: it must exist and be of this program's version.
 Expected<sqlite::Connection> OpenForReading(const std::filesystem::path& path);

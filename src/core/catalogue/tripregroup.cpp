@@ -62,7 +62,9 @@ Expected<std::size_t> RegroupTrips(const sqlite::Connection& db, std::int32_t ga
     if (!cameras) {
         return cameras.error();
     }
-    if (Expected<void> cleared = db.Execute("DELETE FROM trip_members; DELETE FROM trips");
+    if (Expected<void> cleared =
+            db.Execute("DELETE FROM trip_members; DELETE FROM trips; UPDATE trip_rules SET gap = " +
+                       std::to_string(gapSeconds));
         !cleared) {
         return cleared.error();
     }

@@ -12,7 +12,8 @@ namespace catalogue {
 // rules of GroupTrips with `gapSeconds` (recordings the reader refused as cut short take no
 // part, as they take none in a playlist), and measures each one from its recordings' own
 // measures (trips::CombineMeasures), exactly as from their samples. Replaces the trips table;
-// returns how many trips there are. Runs within the caller's transaction.
+// notes the gap in trip_rules; returns how many trips there are. Runs within the caller's
+// transaction.
 Expected<std::size_t> RegroupTrips(const sqlite::Connection& db, std::int32_t gapSeconds);
 
 }  // namespace catalogue
