@@ -284,6 +284,25 @@ TEST_F(Catalogue, ReindexSkipsTheUnchangedAndKeepsOddNamesFaithfully) {
     EXPECT_EQ(kept[0]["missing"], true);
 }
 
+// A catalogue of the version before the last: queries ask for an index, which brings it forward
+// and keeps its rows.
+TEST_F(Catalogue, AnOlderCatalogueIsBroughtForward) {
+    const fs::path db = IndexBoth();
+    const Json before = Query(db, "events");
+    ASSERT_EQ(std::system(("sqlite3 " + Quote(db.string()) +
+                           " 'DROP TABLE trip_rules; PRAGMA user_version = 2'")
+                              .c_str()),
+              0);
+    const ToolRun old = RunTool("query --db " + Quote(db.string()) + " events");
+    EXPECT_EQ(old.status, 1);
+    EXPECT_NE(old.err.find("older than this program's"), std::string::npos) << old.err;
+    const ToolRun run = RunTool("index " + Quote(Card("alpha").string()) + " --db " +
+                                Quote(db.string()) + " --camera alpha --gap 0");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Query(db, "events"), before);
+    EXPECT_GT(Query(db, "trips").size(), 0u);
+}
+
 std::int64_t Count(const fs::path& db, const std::string& table) {
     sqlite3* connection = nullptr;
     std::int64_t count = -1;
