@@ -197,6 +197,74 @@ TEST_F(Catalogue, QueriesGiveTheRecordingsTripsAndEventsOfTheRules) {
     }
 }
 
+// The other forms say the same as --json: one object a line, and GeoJSON features whose
+// properties are those objects, at their fixes (longitude first).
+TEST_F(Catalogue, JsonLinesAndGeoJsonCarryTheSameAnswers) {
+    const fs::path db = IndexBoth();
+    for (const char* what : {"recordings", "trips", "events"}) {
+        SCOPED_TRACE(what);
+        const Json answers = Query(db, what);
+        ASSERT_FALSE(answers.empty());
+        const std::string base = "query --db " + Quote(db.string()) + " " + what;
+        const ToolRun lines = RunTool(base + " --jsonl");
+        ASSERT_EQ(lines.status, 0) << lines.err;
+        Json fromLines = Json::array();
+        std::istringstream in(lines.out);
+        for (std::string line; std::getline(in, line);) {
+            fromLines.push_back(Json::parse(line));
+        }
+        EXPECT_EQ(fromLines, answers);
+
+        const ToolRun geo = RunTool(base + " --geojson");
+        ASSERT_EQ(geo.status, 0) << geo.err;
+        const Json collection = Json::parse(geo.out);
+        EXPECT_EQ(collection["type"], "FeatureCollection");
+        ASSERT_EQ(collection["features"].size(), answers.size());
+        for (std::size_t i = 0; i < answers.size(); ++i) {
+            const Json& feature = collection["features"][i];
+            EXPECT_EQ(feature["properties"], answers[i]);
+            const Json& geometry = feature["geometry"];
+            if (std::string(what) == "events") {
+                ASSERT_EQ(geometry.is_null(), answers[i]["latitude"].is_null());
+                if (!geometry.is_null()) {
+                    EXPECT_EQ(geometry["coordinates"],
+                              Json({answers[i]["longitude"], answers[i]["latitude"]}));
+                }
+            } else if (!geometry.is_null()) {
+                const Json& first = geometry["type"] == "Point" ? geometry["coordinates"]
+                                                                : geometry["coordinates"][0];
+                EXPECT_NEAR(first[0].get<double>(), 126.97, 0.1);  // the drive is in Seoul
+                EXPECT_NEAR(first[1].get<double>(), 37.57, 0.1);
+            }
+        }
+    }
+}
+
+// Wrong use of index and query: the usage, exit status 2, and the catalogue untouched.
+TEST_F(Catalogue, WrongUseIsToldWithTheUsage) {
+    const fs::path db = IndexBoth();
+    const std::string bytes = ReadFile(db);
+    const std::string card = Quote(Card("alpha").string());
+    const std::string in = " --db " + Quote(db.string());
+    for (const std::string& arguments : std::vector<std::string>{
+             "index" + in, "index " + card, "index " + card + in + " --event-g -1",
+             "index " + card + in + " --gap 1.5", std::string("query recordings"),
+             "query" + in + " cars", "query" + in + " trips --type Event",
+             "query" + in + " recordings --type Car", "query" + in + " events --type brake",
+             "query" + in + " events --near 37.5,127",
+             "query" + in + " events --near 91,127 --radius 5",
+             "query" + in + " events --near 37.5,127 --radius -1",
+             "query" + in + " events --from 2024-02-30",
+             "query" + in + " events --to 2024-05-02T25", "query" + in + " events --json --jsonl",
+             "export --db " + Quote(db.string())}) {
+        SCOPED_TRACE(arguments);
+        const ToolRun run = RunTool(arguments);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find("Usage:"), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(ReadFile(db), bytes);
+}
+
 // Recordings near a place: the R*Tree's answer is the brute-force answer over every fix.
 TEST_F(Catalogue, NearAgreesWithTheDistanceToEveryFix) {
     const fs::path db = IndexBoth();
@@ -247,7 +315,9 @@ TEST_F(Catalogue, ReindexSkipsTheUnchangedAndKeepsOddNamesFaithfully) {
     }
     const fs::path db = work_.path() / "odd.db";
     const std::string index = "index " + Quote(card.string()) + " --db " + Quote(db.string());
-    ToolRun run = RunTool(index);
+    // A recording below two of the PATHs is one recording.
+    const std::string also = Quote((card / fs::path(alpha[0].path).filename()).string());
+    ToolRun run = RunTool(index + " " + also);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "added=4 updated=0 unchanged=0 removed=0 trips=1\n");
 
