@@ -235,6 +235,10 @@ public:
         std::unordered_set<std::string> seen;
         for (const std::string& file : files) {
             seen.insert(file);
+            // A recording below two PATHs of the run is taken once, with the first one's camera.
+            if (!visited_.insert(file).second) {
+                continue;
+            }
             if (Expected<void> indexed = IndexFile(file, camera); !indexed) {
                 return indexed;
             }
@@ -296,6 +300,7 @@ private:
     const IndexOptions& options_;
     const IndexProblemHandler& problems_;
     IndexReport report_;
+    std::unordered_set<std::string> visited_;  // the files of this run so far
 };
 
 }  // namespace
