@@ -9,8 +9,10 @@
 
 #include <sys/stat.h>
 
+#include <fstream>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -172,6 +174,13 @@ private:
     std::unordered_map<std::string, Known> rows_;  // every recording's row, by path
 };
 
+// Whether the file starts with an MP4 file type box, as every recording does, however short.
+bool StartsAsMp4(const std::string& path) {
+    char header[8] = {};
+    std::ifstream in(path, std::ios::binary);
+    return in.read(header, sizeof header) && std::string_view(header + 4, 4) == "ftyp";
+}
+
 // The row of the recording at `path`, read now; nothing for a file the reader refuses for
 // anything but being cut short (it is no recording).
 std::optional<RecordingRow> ReadRecording(const std::string& path, const FileStamp& stamp,
@@ -180,18 +189,25 @@ std::optional<RecordingRow> ReadRecording(const std::string& path, const FileSta
     const std::string fileName = fs::path(path).filename().string();
     CRecordingInfo recording(recordingscan::ParseRecordingTime(path),
                              recordingscan::ClassifyRecording(fileName), path, fileName);
-    MP4FileParser check;
-    const Expected<void> opened = check.Open(path);
-    std::optional<RecordingRow> row;
-    if (!opened && !check.CutShort()) {
-        if (problems) {
-            problems({opened.error().code, path + ": left out (" + opened.error().detail + ")"});
+    const Expected<void> read = MP4FileLoader().GetMetadataFromMP4File(recording);
+    // Only a file the reader refused is opened again, to tell a recording cut short (kept, as
+    // damaged) from a file that is no recording (left out).
+    bool cutShort = false;
+    if (!read) {
+        MP4FileParser check;
+        const Expected<void> opened = check.Open(path);
+        if (!opened && !(check.CutShort() && StartsAsMp4(path))) {
+            if (problems) {
+                problems(
+                    {opened.error().code, path + ": left out (" + opened.error().detail + ")"});
+            }
+            return std::nullopt;
         }
-        return row;
+        cutShort = !opened;
     }
-    const Expected<void> read = opened ? MP4FileLoader().GetMetadataFromMP4File(recording) : opened;
-    row = MakeRecordingRow(recording, read.has_value(), options.eventThresholdG);
-    row->cutShort = !opened;
+    std::optional<RecordingRow> row =
+        MakeRecordingRow(recording, read.has_value(), options.eventThresholdG);
+    row->cutShort = cutShort;
     if (!read) {
         row->problem = read.error().detail;
     }

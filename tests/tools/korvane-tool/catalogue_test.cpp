@@ -373,6 +373,35 @@ TEST_F(Catalogue, AnOlderCatalogueIsBroughtForward) {
     EXPECT_GT(Query(db, "trips").size(), 0u);
 }
 
+// A recording cut short is listed as such and takes no part in trips, as in a playlist; a file
+// named like a recording that is none is left out with a message.
+TEST_F(Catalogue, RecordingsCutShortAreListedAndFilesOfNoRecordingLeftOut) {
+    const fs::path card = work_.path() / "card";
+    fs::create_directory(card);
+    const auto& alpha = (*cards_)["alpha"];
+    for (std::size_t i = 0; i < 3; ++i) {
+        fs::copy_file(Card("alpha") / alpha[i].path, card / fs::path(alpha[i].path).filename());
+    }
+    const fs::path cut = card / fs::path(alpha[1].path).filename();
+    fs::resize_file(cut, fs::file_size(cut) / 2);
+    testsupport::WriteFile(card / "REC_20240502_090000_FR.mp4", "no recording at all");
+    const fs::path db = work_.path() / "cut.db";
+    const ToolRun run = RunTool("index " + Quote(card.string()) + " --db " + Quote(db.string()));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("REC_20240502_090000_FR.mp4: left out"), std::string::npos) << run.err;
+    const Json recordings = Query(db, "recordings");
+    ASSERT_EQ(recordings.size(), 3u);
+    for (const Json& recording : recordings) {
+        const bool isCut = recording["path"] == cut.string();
+        EXPECT_EQ(recording["cutShort"], isCut) << recording.dump();
+        EXPECT_EQ(recording["damaged"], isCut) << recording.dump();
+        EXPECT_EQ(recording["problem"].is_string(), isCut) << recording.dump();
+    }
+    const ToolRun trips = RunTool("trips " + Quote(card.string()));
+    ASSERT_EQ(trips.status, 0) << trips.err;
+    EXPECT_EQ(Query(db, "trips"), Json::parse(trips.out));
+}
+
 std::int64_t Count(const fs::path& db, const std::string& table) {
     sqlite3* connection = nullptr;
     std::int64_t count = -1;
