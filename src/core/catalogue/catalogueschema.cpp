@@ -177,6 +177,11 @@ Expected<sqlite::Connection> OpenForReading(const std::filesystem::path& path) {
     if (!connection) {
         return Named(path, connection.error());
     }
+    // The version read next and every later query: one snapshot, kept until the connection
+    // closes.
+    if (Expected<void> begun = connection->Execute("BEGIN"); !begun) {
+        return Named(path, begun.error());
+    }
     const Expected<std::int64_t> version = CheckVersion(*connection);
     if (!version) {
         return Named(path, version.error());

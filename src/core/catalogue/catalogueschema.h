@@ -18,6 +18,8 @@ inline constexpr std::int32_t kApplicationId = 0x4B564331;
 inline constexpr std::int64_t kSchemaVersion = 3;
 
 // Opens the catalogue at `path` for reading: it must exist and be of this program's version.
+// The connection reads in one read transaction, so that all its queries see the same commit
+// whatever an index writes meanwhile.
 Expected<sqlite::Connection> OpenForReading(const std::filesystem::path& path);
 
 // Opens the catalogue at `path` for writing, creating it when it is missing. The connection
