@@ -66,8 +66,11 @@ std::vector<FixRow> ThinnedFixes(const CRecordingInfo& recording) {
     if (recording.gpsSamples.empty()) {
         return fixes;
     }
-    const std::size_t seconds = std::max<std::size_t>(
-        recording.gpsSamples.size(), static_cast<std::size_t>(recording.durationSeconds));
+    // Tagged fixes come several a second over the duration; untagged ones one a second each.
+    const std::size_t seconds =
+        recording.tagged ? std::max<std::size_t>(
+                               static_cast<std::size_t>(std::max(recording.durationSeconds, 0)), 1)
+                         : recording.gpsSamples.size();
     const GpsSample* previous = nullptr;
     for (std::size_t second = 0; second < seconds; ++second) {
         const GpsSample* fix = recording.GetGpsSampleAt(static_cast<double>(second));
