@@ -5,14 +5,10 @@
 
 #include "core/library/mp4fileloader.h"
 #include "core/library/recordingscan.h"
-
-#include <fcntl.h>
-#include <unistd.h>
+#include "scanfloor.h"
 
 #include <algorithm>
-#include <array>
 #include <chrono>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,37 +22,6 @@ using Clock = std::chrono::steady_clock;
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
-}
-
-// The least any scan must do: list the folders and look at the top of each file.
-std::size_t Floor(const std::filesystem::path& card) {
-    std::size_t seen = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(card)) {
-        const std::string path = entry.path().string();
-        if (!entry.is_regular_file() || !recordingscan::HasRecordingExtension(path)) {
-            continue;
-        }
-        const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (file < 0) {
-            continue;
-        }
-        off_t offset = 0;
-        for (int box = 0; box < 3; ++box) {
-            std::array<unsigned char, 8> header{};
-            if (::pread(file, header.data(), header.size(), offset) != 8) {
-                break;
-            }
-            const std::uint32_t size = static_cast<std::uint32_t>(header[0]) << 24 |
-                                       header[1] << 16 | header[2] << 8 | header[3];
-            if (size < 8) {
-                break;
-            }
-            offset += size;
-        }
-        ::close(file);
-        ++seen;
-    }
-    return seen;
 }
 
 std::size_t Ours(const std::filesystem::path& card) {
@@ -83,12 +48,12 @@ int main(int argc, char** argv) {
     std::size_t ourFiles = 0;
     std::size_t floorFiles = 0;
     Time(Ours, card, ourFiles);  // warm the cache
-    Time(Floor, card, floorFiles);
+    Time(ScanFloor, card, floorFiles);
     std::vector<double> ours;
     std::vector<double> floor;
     for (int run = 0; run < runs; ++run) {
         ours.push_back(Time(Ours, card, ourFiles));
-        floor.push_back(Time(Floor, card, floorFiles));
+        floor.push_back(Time(ScanFloor, card, floorFiles));
     }
     if (ourFiles != floorFiles || ourFiles == 0) {
         std::fprintf(stderr, "scan found %zu recordings, the floor %zu files\n", ourFiles,

@@ -1,12 +1,11 @@
 #include "commands.h"
 #include "core/library/mp4fileloader.h"
-#include "core/model/localtime.h"
 #include "core/trips/tripgrouping.h"
 #include "core/trips/tripmeasures.h"
 #include "jsonoutput.h"
 #include "recordingfile.h"
+#include "tripobject.h"
 
-#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -42,29 +41,16 @@ struct TripsOptions {
     std::vector<std::string> paths;
 };
 
-double OneDecimal(double value) {
-    return std::round(value * 10.0) / 10.0;
-}
-
-JsonDocument TripObject(const trips::Trip& trip, const Recordings& recordings) {
-    JsonDocument names = JsonDocument::array();
-    for (const std::size_t index : trip.recordings) {
-        names.push_back(recordings[index]->fileName);
-    }
-    JsonDocument events = JsonDocument::array();
-    for (const std::size_t index : trip.events) {
-        events.push_back(recordings[index]->fileName);
-    }
-    const trips::TripMeasures measures = trips::MeasureTrip(trip, recordings);
-    JsonDocument object;
-    object["start"] = FormatDateTime(FromLocalSeconds(trip.start));
-    object["end"] = FormatDateTime(FromLocalSeconds(trip.end));
-    object["durationSeconds"] = trip.DurationSeconds();
-    object["recordings"] = std::move(names);
-    object["events"] = std::move(events);
-    object["distanceMeters"] = OneDecimal(measures.distanceMeters);
-    object["maxSpeedKmh"] = OneDecimal(measures.maxSpeedKmh);
-    return object;
+JsonDocument TripOf(const trips::Trip& trip, const Recordings& recordings) {
+    const auto fileNames = [&recordings](const std::vector<std::size_t>& indices) {
+        std::vector<std::string> names;
+        for (const std::size_t index : indices) {
+            names.push_back(recordings[index]->fileName);
+        }
+        return names;
+    };
+    return TripObject(trip.start, trip.end, fileNames(trip.recordings), fileNames(trip.events),
+                      trips::MeasureTrip(trip, recordings));
 }
 
 int RunTripsCommand(const TripsOptions& options) {
@@ -95,7 +81,7 @@ int RunTripsCommand(const TripsOptions& options) {
     const trips::TripGrouping grouping = trips::GroupTrips(trips::SpansOf(recordings), *gap);
     JsonDocument document = JsonDocument::array();
     for (const trips::Trip& trip : grouping.trips) {
-        document.push_back(TripObject(trip, recordings));
+        document.push_back(TripOf(trip, recordings));
     }
     std::fputs(FormatJson(document).c_str(), stdout);
     return recordings.empty() ? 1 : 0;

@@ -28,6 +28,9 @@ CommandDefinition DefinePackageCommand(CLI::App& command);
 CommandDefinition DefineVerifyCommand(CLI::App& command);
 CommandDefinition DefineRepairCommand(CLI::App& command);
 CommandDefinition DefineRenderCommand(CLI::App& command);
+CommandDefinition DefineIndexCommand(CLI::App& command);
+CommandDefinition DefineQueryCommand(CLI::App& command);
+CommandDefinition DefineExportCommand(CLI::App& command);
 
 // Prints "korvane-tool <command>: <message>" and, for wrong use, the usage text; returns the
 // matching exit status (1, or 2 when `usage` is given).

@@ -11,3 +11,7 @@ using JsonDocument = nlohmann::ordered_json;
 // reads back to the same double, text kept as UTF-8 with U+FFFD for bytes that are not, and a
 // line break at the end. Not-a-number and the infinities, which JSON cannot hold, become null.
 std::string FormatJson(const JsonDocument& document);
+
+// The document on one line with a line break at the end, as JSON Lines holds it; text and numbers
+// as FormatJson writes them.
+std::string FormatJsonLine(const JsonDocument& document);

@@ -36,6 +36,9 @@ constexpr Command kCommands[] = {
      DefineRepairCommand},
     {"render", "render a shareable video: both cameras, time, speed, place and G-force drawn in",
      DefineRenderCommand},
+    {"index", "fill and update a catalogue of cards (SQLite)", DefineIndexCommand},
+    {"query", "search a catalogue for recordings, trips and events", DefineQueryCommand},
+    {"export", "write a catalogue as JSON Lines, one file per table", DefineExportCommand},
 };
 constexpr std::size_t kCommandCount = std::size(kCommands);
 
@@ -76,6 +79,8 @@ public:
         app_.set_help_flag("--help");
         app_.set_version_flag("--version", std::string("korvane-tool ") + ProgramVersion());
         app_.add_subcommand("help")->group("");  // "korvane-tool help" is "--help"
+        // One command a run: a later word that names a command ("query trips") is an operand.
+        app_.require_subcommand(0, 1);
         for (std::size_t i = 0; i < kCommandCount; ++i) {
             commands_[i] = app_.add_subcommand(std::string(kCommands[i].name));
             commands_[i]->set_help_flag("--help");

@@ -24,6 +24,7 @@ enum class ErrorCode {
     NoSpace,      // the medium is full
     Exists,       // the output is there already and is never replaced
     Cancelled,    // the user (or a signal) stopped the work
+    Busy,         // another program holds it (a database another writer has locked)
 };
 
 struct Error {

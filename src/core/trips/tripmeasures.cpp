@@ -18,30 +18,61 @@ double HaversineMeters(double latitude1, double longitude1, double latitude2, do
     return 2.0 * kEarthRadiusMeters * std::asin(std::sqrt(std::clamp(a, 0.0, 1.0)));
 }
 
-TripMeasures MeasureRecordings(std::span<const CRecordingInfo* const> recordings) {
-    TripMeasures measures;
+RecordingMeasures MeasureRecording(const CRecordingInfo& recording) {
+    RecordingMeasures measures;
     const GpsSample* previous = nullptr;
-    for (const CRecordingInfo* recording : recordings) {
-        if (recording == nullptr) {
+    for (const GpsSample& fix : recording.gpsSamples) {
+        if (!fix.IsFix()) {
             continue;
         }
-        for (const GpsSample& fix : recording->gpsSamples) {
-            if (!fix.IsFix()) {
-                continue;
-            }
-            if (previous != nullptr) {
-                measures.distanceMeters += HaversineMeters(previous->latitude, previous->longitude,
+        if (previous != nullptr) {
+            measures.own.distanceMeters += HaversineMeters(previous->latitude, previous->longitude,
                                                            fix.latitude, fix.longitude);
-            }
-            // A speed the decoder did not fill (negative) or that is no number is no speed.
-            if (std::isfinite(fix.speedKmh) && fix.speedKmh > measures.maxSpeedKmh) {
-                measures.maxSpeedKmh = fix.speedKmh;
-            }
-            ++measures.fixes;
-            previous = &fix;
+        } else {
+            measures.first = fix;
         }
+        // A speed the decoder did not fill (negative) or that is no number is no speed.
+        if (std::isfinite(fix.speedKmh) && fix.speedKmh > measures.own.maxSpeedKmh) {
+            measures.own.maxSpeedKmh = fix.speedKmh;
+        }
+        ++measures.own.fixes;
+        previous = &fix;
+    }
+    if (previous != nullptr) {
+        measures.last = *previous;
     }
     return measures;
+}
+
+TripMeasures CombineMeasures(std::span<const RecordingMeasures> recordings) {
+    TripMeasures measures;
+    const GpsSample* previous = nullptr;
+    for (const RecordingMeasures& recording : recordings) {
+        if (recording.own.fixes == 0) {
+            continue;
+        }
+        if (previous != nullptr) {
+            measures.distanceMeters +=
+                HaversineMeters(previous->latitude, previous->longitude, recording.first.latitude,
+                                recording.first.longitude);
+        }
+        measures.distanceMeters += recording.own.distanceMeters;
+        measures.maxSpeedKmh = std::max(measures.maxSpeedKmh, recording.own.maxSpeedKmh);
+        measures.fixes += recording.own.fixes;
+        previous = &recording.last;
+    }
+    return measures;
+}
+
+TripMeasures MeasureRecordings(std::span<const CRecordingInfo* const> recordings) {
+    std::vector<RecordingMeasures> each;
+    each.reserve(recordings.size());
+    for (const CRecordingInfo* recording : recordings) {
+        if (recording != nullptr) {
+            each.push_back(MeasureRecording(*recording));
+        }
+    }
+    return CombineMeasures(each);
 }
 
 TripMeasures MeasureTrip(const Trip& trip, const Recordings& recordings) {

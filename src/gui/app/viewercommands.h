@@ -17,7 +17,7 @@ enum class ViewerCommand {
     Print,
     PrintPreview,  // File Print: the report in the preview window
     ExportIncidentPackage,
-    ExportVideo,   // the current recording as a shareable video
+    ExportVideo,  // the current recording as a shareable video
     Settings,
     VideoMaximize,
     ToggleVideoMaximize,
