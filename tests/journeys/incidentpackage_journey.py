@@ -55,11 +55,11 @@ class Journey(mainwindow_journey.Journey):
         x, y, width, height = clock.queryComponent().getExtents(drive.pyatspi.DESKTOP_COORDS)
         subprocess.run(["xdotool", "mousemove", str(x + width // 2), str(y + height // 2),
                         "click", "3"], check=True)
-        # Qt's popup menus do not reach the accessibility tree: the keys choose the third
-        # entry, as a keyboard user would.
+        # Qt's popup menus do not reach the accessibility tree: the keys choose the fourth
+        # entry (after File Open, Print Preview and Export Video), as a keyboard user would.
         time.sleep(1)
         self.picture("menu")
-        subprocess.run(["xdotool", "key", "Down", "Down", "Down", "Return"], check=True)
+        subprocess.run(["xdotool", "key", "Down", "Down", "Down", "Down", "Return"], check=True)
 
         dialog = drive.top_level(app, "dialog", self.texts["title"])
         folder = os.path.join(self.work, "packages")
