@@ -26,7 +26,7 @@ Makes an incident package: everything an insurer or the police need of the time 
 card, folders or recordings to take the recordings from. The bag holds
   data/originals/   every recording that overlaps the range with its padding, byte for byte
                     with its modification time, under the name of its card folder, and the
-                    card's settings file (PATH/setting/velmar_setup.new) when a PATH has one;
+                    settings file of the card that holds them (setting/velmar_setup.new);
   data/clip.mp4     the range with SECONDS (default 10) either side as one file without
                     re-encoding, across the continuous recordings (the event recordings when
                     there are none);
@@ -93,20 +93,6 @@ std::string Today() {
     return text;
 }
 
-// The card's settings file in one of the folders given, if any.
-std::optional<std::filesystem::path> FindSettingsFile(const std::vector<std::string>& paths) {
-    std::error_code error;
-    for (const std::string& path : paths) {
-        for (const char* name : {"setting/velmar_setup.new", "setting/velmar_setup.old"}) {
-            const std::filesystem::path candidate = std::filesystem::path(path) / name;
-            if (std::filesystem::is_regular_file(candidate, error)) {
-                return candidate;
-            }
-        }
-    }
-    return std::nullopt;
-}
-
 int RunPackageCommand(const PackageOptions& options) {
     if (options.paths.empty() || options.output.empty() || options.from.empty() ||
         options.to.empty()) {
@@ -145,7 +131,9 @@ int RunPackageCommand(const PackageOptions& options) {
     if (request.destination.filename().empty()) {
         request.destination = request.destination.parent_path();
     }
-    request.settingsFile = FindSettingsFile(options.paths);
+    if (!request.recordings.empty()) {
+        request.settingsFile = evidence::FindCardSettingsFile(request.recordings.front());
+    }
     request.softwareAgent = std::string("Korvane Viewer ") + ProgramVersion();
     request.baggingDate = Today();
     const std::filesystem::path zipPath = request.destination.string() + ".zip";

@@ -5,7 +5,6 @@
 
 std::optional<ChannelSync::Correction> ChannelSync::Restart(float rate, Clock::time_point now) {
     const bool corrected = secondRate_ != rate;
-    first_ = {};
     second_ = {};
     rate_ = rate;
     secondRate_ = rate;
@@ -32,7 +31,6 @@ std::optional<ChannelSync::Correction> ChannelSync::OnTime(int channel, std::int
         second_ = {timeMs, at, true};
         return std::nullopt;
     }
-    first_ = {timeMs, at, true};
     if (!second_.known) {
         return std::nullopt;
     }

@@ -60,8 +60,7 @@ private:
     // Where the second channel is at `at`, from its last sample and its rate since.
     double SecondTimeAt(Clock::time_point at) const;
 
-    Sample first_;
-    Sample second_;
+    Sample second_;  // the second channel's last report
     Clock::time_point restartedAt_{};
     Clock::time_point jumpedAt_{};
     float rate_ = 1.0f;        // the rate both channels are meant to play at
