@@ -440,10 +440,19 @@ void PlaybackSession::OnEnd() {
     state_ = State::Ended;
     PublishStatus();
     bus_.Publish(bus::EndReached{});
+    // Playing on by itself, the session passes over recordings whose files have gone since the
+    // card was read (a card pulled or tidied meanwhile): each is reported, so that its row is
+    // marked, and the next one that is there plays. A recording the user picks still stops on
+    // its message.
     std::uint32_t next = 0;
-    if (playlist_.GetNextIndex(next)) {
-        DoPlay(bus::StartCause::Next, next);
-        return;
+    while (playlist_.GetNextIndex(next)) {
+        const RecordingPtr recording = playlist_.At(next);
+        if (recording != nullptr && FileExists(recording->path)) {
+            DoPlay(bus::StartCause::Next, next);
+            return;
+        }
+        playlist_.SetCurrentIndex(next);
+        bus_.Publish(bus::FileNotFound{static_cast<std::int32_t>(next), recording});
     }
     SelectIndex(0);
     LoadCurrent();

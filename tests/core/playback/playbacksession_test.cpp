@@ -242,6 +242,20 @@ TEST_F(PlaybackSessionTest, TheEndOfARecordingPlaysTheNextWithinTheFilter) {
          Event::EndReached,
          {Kind::EndReached, Kind::IndexSelected, Kind::MediaLoading, Kind::Stopped},
          0},
+        {"files gone since the load are reported and passed over",
+         {{"a", 2}, {"gone", 2}, {"gone too", 1}, {"d", 2}},
+         0,
+         Event::EndReached,
+         {Kind::EndReached, Kind::FileNotFound, Kind::FileNotFound, Kind::IndexSelected,
+          Kind::MediaLoading, Kind::RecordingStarted},
+         3},
+        {"nothing left to play: stop",
+         {{"a", 2}, {"gone", 2}},
+         0,
+         Event::EndReached,
+         {Kind::EndReached, Kind::FileNotFound, Kind::IndexSelected, Kind::MediaLoading,
+          Kind::Stopped},
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
