@@ -19,6 +19,7 @@
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPainter>
 
 #include <algorithm>
@@ -274,7 +275,9 @@ void MainWindow::update(const bus::Notification& notification) {
                        // Shown without holding up the deliveries that follow.
                        guithread::Post(this, [this] {
                            EnableRecordingCommands(false);
-                           ShowMessage(Text(TextId::CouldNotFindFile));
+                           if (notFound_ == nullptr) {
+                               notFound_ = ShowMessage(Text(TextId::CouldNotFindFile));
+                           }
                        });
                    },
                    [](const auto&) {},

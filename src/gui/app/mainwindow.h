@@ -25,6 +25,7 @@ class IncidentPackageExport;
 class GPSMapControl;
 class MapPicture;
 class ImageCapture;
+class QMessageBox;
 class ReportComposer;
 class VideoListControl;
 class ExportVideoDialog;
@@ -129,7 +130,8 @@ private:
                        std::function<void(bool loaded)> after = {});
     // Hands a freshly loaded list to the session, which plays its first recording.
     void PublishLoadedRecordings(RecordingList list);
-    void ShowMessage(const QString& text);  // without waiting for the user
+    // Without waiting for the user; returns the message box, which closes itself.
+    QMessageBox* ShowMessage(const QString& text);
     // One box after the other, each once the one before is closed.
     void ShowMessages(QStringList texts);
     void ShowHelp();
@@ -159,4 +161,7 @@ private:
     CPrintControl* printControl_ = nullptr;
     bool printAfterCompose_ = true;            // false while File Print composes for the preview
     QPointer<ExportVideoDialog> exportVideo_;  // open while the user exports a video
+    // Open while it tells of a recording that could not be found: playback going on past
+    // several missing files tells of them once.
+    QPointer<QMessageBox> notFound_;
 };

@@ -214,10 +214,11 @@ void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
     fileMenu_->popup(event->globalPos());
 }
 
-void MainWindow::ShowMessage(const QString& text) {
+QMessageBox* MainWindow::ShowMessage(const QString& text) {
     auto* box = new QMessageBox(QMessageBox::NoIcon, windowTitle(), text, QMessageBox::Ok, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
+    return box;
 }
 
 void MainWindow::ShowMessages(QStringList texts) {
