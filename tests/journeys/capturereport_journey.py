@@ -43,10 +43,7 @@ class Journey(mainwindow_journey.Journey):
                         "320x180", "--no-extras", self.card], check=True,
                        stdout=subprocess.DEVNULL)
 
-    def picture(self, name):
-        self.step += 1
-        drive.screenshot(os.path.join(
-            self.screenshots, "journey-report-%s-%d-%s.png" % (self.language, self.step, name)))
+    PICTURES = "journey-report"
 
     def steps(self, process):
         app = drive.application(os.path.basename(self.viewer))

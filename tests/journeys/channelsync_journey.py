@@ -36,10 +36,10 @@ class Journey(mainwindow_journey.Journey):
                         "1280x720", "--no-extras", self.card], check=True,
                        stdout=subprocess.DEVNULL)
 
+    PICTURES = "journey-sync"
+
     def picture(self, name):
-        self.step += 1
-        path = os.path.join(self.screenshots, "journey-sync-%s-%d-%s.png" % (
-            self.language, self.step, name))
+        path = self.picture_path(name)
         subprocess.run(["import", "-window", "root", path], check=True)
         return path
 

@@ -37,18 +37,10 @@ class Journey(mainwindow_journey.Journey):
                        stdout=subprocess.DEVNULL)
         self.tool = os.path.join(os.path.dirname(viewer), "korvane-tool")
 
-    def picture(self, name):
-        self.step += 1
-        drive.screenshot(os.path.join(
-            self.screenshots, "journey-package-%s-%d-%s.png" % (self.language, self.step, name)))
+    PICTURES = "journey-package"
 
     def steps(self, process):
-        app = drive.application(os.path.basename(self.viewer))
-        window = drive.top_level(app, "frame", "Korvane Viewer")
-        drive.wait_find(window, "panel", "Channel 1")
-        clock = drive.wait_for("the current time label", lambda: drive.find_described(
-            window, "label", self.texts["current_time"]))
-        drive.wait_for("playback to pass 00:00:03", lambda: clock.name >= "00:00:03", timeout=60)
+        app, window, clock = self.playing("00:00:03")
 
         # The File menu: a right click on the window (here on the time label, which leaves the
         # click to the window), and its new entry.

@@ -83,10 +83,27 @@ class Journey:
         if status != 0:
             raise drive.JourneyError("the viewer ended with status %d" % status)
 
-    def picture(self, name):
+    # Screenshots are named PICTURES-LANGUAGE-STEP-NAME.png.
+    PICTURES = "journey-main"
+
+    def picture_path(self, name):
         self.step += 1
-        drive.screenshot(os.path.join(
-            self.screenshots, "journey-main-%s-%d-%s.png" % (self.language, self.step, name)))
+        return os.path.join(self.screenshots, "%s-%s-%d-%s.png" % (
+            self.PICTURES, self.language, self.step, name))
+
+    def picture(self, name):
+        drive.screenshot(self.picture_path(name))
+
+    def playing(self, since):
+        """The application and main window once the current time label reaches `since`, and
+        that label."""
+        app = drive.application(os.path.basename(self.viewer))
+        window = drive.top_level(app, "frame", "Korvane Viewer")
+        drive.wait_find(window, "panel", "Channel 1")
+        clock = drive.wait_for("the current time label", lambda: drive.find_described(
+            window, "label", self.texts["current_time"]))
+        drive.wait_for("playback to reach " + since, lambda: clock.name >= since, timeout=60)
+        return app, window, clock
 
     def run(self):
         tiles = TileServer(self.work)
