@@ -5,11 +5,12 @@ The viewer plays a card of recordings while a user, through the accessibility tr
 thing every few seconds: Next, Previous, a seek, a rate change, a channel switch, a filter change.
 Every 10 s the script samples the proportional set size (PSS) of the viewer and every process it
 started (the map's browser among them). At every recording boundary it makes (a Next or a
-Previous, once the new recording plays) it counts the viewer's open descriptors and threads:
-each count must come back to the one of the first boundary, give or take `THREAD_SLACK` threads
-for the worker pools that start and retire threads on their own clock. The memory's slope is
-the least-squares line through the samples after the first two minutes (after the first
-quarter in a run shorter than four minutes, which only a test makes).
+Previous, once the new recording plays) it counts the viewer's open descriptors and threads.
+After a warm-up (the first two minutes; the first quarter of a run shorter than four minutes,
+which only a test makes) in which caches and lazily opened connections settle, each count must
+come back to the one of the first boundary, give or take `THREAD_SLACK` threads for the worker
+pools that start and retire threads on their own clock. The memory's slope is the least-squares
+line through the samples after the warm-up.
 
 Usage: soak_benchmark.py VIEWER MAKE_SAMPLE_CARD SCREENSHOT_FOLDER en|ko [MINUTES]
 Last line: soak: minutes=<m> start_mb=<n> end_mb=<n> slope_mb_per_h=<s> fds=<n> threads=<n>
@@ -41,16 +42,12 @@ TEXTS = {
 }
 
 
-def open_descriptors(pid):
-    """The process's open descriptors and what each one is (a path, a socket, a pipe)."""
-    folder = "/proc/%d/fd" % pid
-    found = {}
-    for entry in os.listdir(folder):
-        try:
-            found[entry] = os.readlink(os.path.join(folder, entry))
-        except OSError:
-            continue  # closed meanwhile
-    return found
+def process_name(pid):
+    try:
+        with open("/proc/%d/comm" % pid, encoding="utf-8", errors="replace") as comm:
+            return comm.read().strip()
+    except OSError:
+        return "gone"
 
 
 def count_entries(folder):
@@ -77,15 +74,16 @@ class Soak(mainwindow_journey.Journey):
         super().__init__(viewer, card_maker, screenshots, language)
         self.texts = dict(self.texts, **TEXTS[language])
         self.minutes = minutes
+        # The first minutes fill caches (the map's browser, the fonts, the engines' pools).
+        self.warm_up = WARM_UP_SECONDS if minutes >= 4 else minutes * 60 / 4
         # Six recordings, both channels, all kinds: boundaries every few actions.
         subprocess.run(["rm", "-rf", self.card], check=True)
         subprocess.run([card_maker, "--count", "6", "--duration", "15", "--resolution",
                         "640x360", "--no-extras", self.card], check=True,
                        stdout=subprocess.DEVNULL)
         self.memory = []      # (seconds since the start, MiB)
-        self.boundaries = []  # (descriptors, threads) of the viewer at each boundary
-        self.first_descriptors = None
-        self.descriptor_changes = []  # what differed from the first boundary's descriptors
+        self.boundaries = []  # (seconds, descriptors, threads) of the viewer at each boundary
+        self.by_process = []  # the first and the last sample's MiB by process name
         self.actions = 0
 
     PICTURES = "soak"
@@ -100,14 +98,10 @@ class Soak(mainwindow_journey.Journey):
             drive.press(button(name))
             drive.wait_for("the new recording to play", lambda: clock.name <= "00:00:01")
             time.sleep(1)  # the old recording's engine and readers are released by now
-            descriptors = open_descriptors(process.pid)
-            self.boundaries.append((len(descriptors),
+            self.boundaries.append((time.monotonic() - start,
+                                    count_entries("/proc/%d/fd" % process.pid),
                                     count_entries("/proc/%d/task" % process.pid)))
-            if self.first_descriptors is None:
-                self.first_descriptors = descriptors
-            elif len(descriptors) != len(self.first_descriptors):
-                self.descriptor_changes.append(sorted(set(descriptors.values()) ^ set(
-                    self.first_descriptors.values())))
+
 
         position = [0]
 
@@ -138,6 +132,7 @@ class Soak(mainwindow_journey.Journey):
                    lambda: boundary("next"), rate, switch_channel, seek, change_filter]
 
         start = time.monotonic()
+        self.start = start
         next_sample = start
         done = 0
         while time.monotonic() - start < self.minutes * 60:
@@ -145,8 +140,13 @@ class Soak(mainwindow_journey.Journey):
                 raise drive.JourneyError("the viewer stopped with status %d" % process.returncode)
             now = time.monotonic()
             if now >= next_sample:
-                pids = [process.pid] + children_of(process.pid)
-                self.memory.append((now - start, sum(pss_kib(pid) for pid in pids) / 1024))
+                by_process = {}
+                for pid in [process.pid] + children_of(process.pid):
+                    name = "%s-%d" % (process_name(pid), pid)
+                    by_process[name] = pss_kib(pid) / 1024
+                self.memory.append((now - start, sum(by_process.values())))
+                if now - start >= self.warm_up:
+                    self.by_process[1:] = [by_process]
                 next_sample += SAMPLE_SECONDS
             actions[done % len(actions)]()
             done += 1
@@ -162,20 +162,25 @@ class Soak(mainwindow_journey.Journey):
         self.report()
 
     def report(self):
-        warm_up = WARM_UP_SECONDS if self.minutes >= 4 else self.minutes * 60 / 4
-        settled = [sample for sample in self.memory if sample[0] >= warm_up]
-        first_fds, first_threads = self.boundaries[0]
-        fds = max(count for count, _ in self.boundaries)
-        threads = max(count for _, count in self.boundaries)
-        print("soak: %d actions, %d boundaries, descriptors %s, threads %s" % (
-            self.actions, len(self.boundaries), [count for count, _ in self.boundaries],
-            [count for _, count in self.boundaries]))
+        settled = [sample for sample in self.memory if sample[0] >= self.warm_up]
+        boundaries = [(fds, threads) for at, fds, threads in self.boundaries
+                      if at >= self.warm_up]
+        first_fds, first_threads = boundaries[0]
+        fds = max(count for count, _ in boundaries)
+        threads = max(count for _, count in boundaries)
+        first, last = self.by_process[0], self.by_process[-1]
+        growth = {name: last[name] - first.get(name, 0) for name in last}
+        print("soak: %d actions; after the warm-up, %d boundaries: descriptors %s, threads %s; "
+              "growth by process (MiB): %s" % (
+                  self.actions, len(boundaries), [count for count, _ in boundaries],
+                  [count for _, count in boundaries],
+                  ", ".join("%s %+.0f" % item for item in sorted(growth.items()))))
         print("soak: minutes=%g start_mb=%.0f end_mb=%.0f slope_mb_per_h=%.1f fds=%d threads=%d"
               % (self.minutes, settled[0][1], settled[-1][1], slope_per_hour(settled), fds,
                  threads))
         if fds != first_fds:
-            raise drive.JourneyError("open descriptors went from %d to %d across recordings: %s"
-                                     % (first_fds, fds, self.descriptor_changes))
+            raise drive.JourneyError("open descriptors went from %d to %d across recordings"
+                                     % (first_fds, fds))
         if threads > first_threads + THREAD_SLACK:
             raise drive.JourneyError("threads went from %d to %d across recordings"
                                      % (first_threads, threads))

@@ -32,7 +32,8 @@ class CViewerContext;
 // What happens when a recording ends: the first channel's engine reports the end (or a position
 // of 1.0); OnEnd publishes EndReached, asks the playlist for the next recording within the list
 // filter and plays it as Next does (IndexSelected, MediaLoading, RecordingStarted by Next), or,
-// after the last one, loads the first and stops (IndexSelected 0, MediaLoading, Stopped).
+// after the last one, loads the first and stops (IndexSelected 0, MediaLoading, Stopped). A
+// next recording whose file has gone since the load is passed over with a FileNotFound.
 class PlaybackSession {
 public:
     enum class State { Stopped, Loading, Playing, Paused, Ended };
