@@ -276,4 +276,13 @@ enum class TextId : std::int32_t {
     IncidentCancelled = 11109,
     IncidentRangeEmpty = 11110,
     IncidentNoReport = 11111,
+
+    // Trips in the list.
+    TripsFilter = 11200,
+    TripStartColumn = 11201,
+    TripLengthColumn = 11202,
+    TripDistanceColumn = 11203,
+    TripEventsColumn = 11204,
+    TripsReading = 11205,
+    TripDistanceKm = 11206,
 };

@@ -307,6 +307,13 @@ constexpr TextEntry kStringTable[] = {
      "구간의 끝이 시작보다 앞섭니다."},
     {TextId::IncidentNoReport, "The package goes without the printed report: %1",
      "인쇄 보고서 없이 저장합니다: %1"},
+    {TextId::TripsFilter, "Trips", "주행"},
+    {TextId::TripStartColumn, "Start", "출발"},
+    {TextId::TripLengthColumn, "Length", "주행 시간"},
+    {TextId::TripDistanceColumn, "Distance", "거리"},
+    {TextId::TripEventsColumn, "Events", "이벤트"},
+    {TextId::TripsReading, "Reading the recordings for trips…", "주행 정보를 읽는 중입니다…"},
+    {TextId::TripDistanceKm, "%1 km", "%1 km"},
 };
 
 static_assert(std::ranges::adjacent_find(kStringTable, std::ranges::greater_equal{},

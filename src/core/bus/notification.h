@@ -2,6 +2,7 @@
 
 #include "core/model/moment.h"
 #include "core/model/recordinginfo.h"
+#include "core/model/triptimeline.h"
 
 #include <cstdint>
 #include <memory>
@@ -49,6 +50,7 @@ struct RecordingStarted {
     std::int32_t index = 0;
     RecordingPtr recording;
     bool fileFound = true;
+    std::shared_ptr<const TripTimeline> trip;  // the trip it is a part of, null outside a trip
 };
 
 // The playlist's current index moved to `index` (0-based).
@@ -76,6 +78,9 @@ struct PositionChanged {
     RecordingPtr recording;
     Moment moment;  // what the recording holds at `position`
     bool bySeek = false;
+    // While a trip plays: the trip, and `tripMs`, the moment shown on the trip's clock.
+    std::shared_ptr<const TripTimeline> trip;
+    std::int64_t tripMs = 0;
 };
 
 // The position slider's scan interval option, in seconds.
@@ -100,10 +105,13 @@ struct SnapshotTaken {
     std::string path;
 };
 
-// The recording at `index` has no file; playback stays stopped on it.
+// The recording at `index` has no file; playback stays stopped on it, unless playback goes on
+// past it (`passedOver`): a part of a playing trip, or the next recording of a playlist that
+// plays on by itself.
 struct FileNotFound {
     std::int32_t index = 0;
     RecordingPtr recording;
+    bool passedOver = false;
 };
 
 using Notification =

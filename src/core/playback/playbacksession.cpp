@@ -6,6 +6,7 @@
 #include "core/model/moment.h"
 #include "core/playback/positionsteps.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -78,6 +79,7 @@ void PlaybackSession::PublishStatus() {
     status->position = position_;
     status->listType = playlist_.listType();
     status->recordings = playlist_.recordings();
+    status->trip = trip_;
     std::lock_guard lock(statusLock_);
     status_ = std::move(status);
 }
@@ -91,6 +93,10 @@ void PlaybackSession::SetRecordings(RecordingList recordings) {
 
 void PlaybackSession::PlayRecording(std::uint32_t index) {
     bus_.Post([this, index] { DoPlay(bus::StartCause::Opened, index); });
+}
+
+void PlaybackSession::PlayTrip(std::shared_ptr<const TripTimeline> trip) {
+    bus_.Post([this, trip = std::move(trip)] { DoPlayTrip(trip); });
 }
 
 void PlaybackSession::Next() {
@@ -164,6 +170,8 @@ void PlaybackSession::DoSetRecordings(std::shared_ptr<RecordingList> recordings)
 }
 
 void PlaybackSession::DoPlay(bus::StartCause cause, std::uint32_t index) {
+    trip_.reset();
+    pendingSeek_.reset();
     SelectIndex(index);
     LoadCurrent();
     Start(cause);
@@ -184,7 +192,46 @@ void PlaybackSession::DoPrevious() {
     }
     // Before the first recording playback stops there: the first of the list, or, under a
     // filter, the first recording the filter shows (not the list's first, which it may hide).
+    trip_.reset();
+    pendingSeek_.reset();
     SelectIndex(index);
+    LoadCurrent();
+    DoStop();
+}
+
+void PlaybackSession::DoPlayTrip(std::shared_ptr<const TripTimeline> trip) {
+    if (trip == nullptr || trip->parts().empty() ||
+        std::any_of(
+            trip->parts().begin(), trip->parts().end(),
+            [this](const TripTimeline::Part& part) { return part.index >= playlist_.Count(); })) {
+        return;
+    }
+    trip_ = std::move(trip);
+    PlayTripPart(0, 0.0f, bus::StartCause::Opened);
+}
+
+void PlaybackSession::PlayTripPart(std::size_t part, float position, bus::StartCause cause) {
+    const std::vector<TripTimeline::Part>& parts = trip_->parts();
+    for (; part < parts.size(); ++part, position = 0.0f, cause = bus::StartCause::Next) {
+        tripPart_ = part;
+        SelectIndex(parts[part].index);
+        LoadCurrent();
+        if (position > 0.0f) {
+            pendingSeek_ = position;  // once the engine plays: it cannot seek before that
+        }
+        if (Start(cause)) {
+            return;
+        }
+    }
+    EndTrip();
+}
+
+void PlaybackSession::EndTrip() {
+    state_ = State::Ended;
+    PublishStatus();
+    bus_.Publish(bus::EndReached{});
+    tripPart_ = 0;
+    SelectIndex(trip_->parts().front().index);
     LoadCurrent();
     DoStop();
 }
@@ -197,6 +244,7 @@ void PlaybackSession::SelectIndex(std::uint32_t index) {
 void PlaybackSession::LoadCurrent() {
     const RecordingPtr recording = playlist_.Current();
     loadingMedia_ = true;
+    pendingSeek_.reset();
     ChannelEngine& first = Engine(1);
     first.Pause();
     ++load_;
@@ -215,7 +263,7 @@ void PlaybackSession::LoadCurrent() {
     bus_.Publish(bus::MediaLoading{});
 }
 
-void PlaybackSession::Start(bus::StartCause cause) {
+bool PlaybackSession::Start(bus::StartCause cause) {
     const RecordingPtr recording = playlist_.Current();
     const bool found = recording != nullptr && FileExists(recording->path);
     ChannelEngine& second = Engine(2);
@@ -235,10 +283,11 @@ void PlaybackSession::Start(bus::StartCause cause) {
     }
     PublishStatus();
     const auto index = static_cast<std::int32_t>(playlist_.currentIndex());
-    bus_.Publish(bus::RecordingStarted{cause, index, recording, found});
+    bus_.Publish(bus::RecordingStarted{cause, index, recording, found, trip_});
     if (!found) {
-        bus_.Publish(bus::FileNotFound{index, recording});
+        bus_.Publish(bus::FileNotFound{index, recording, trip_ != nullptr});
     }
+    return found;
 }
 
 void PlaybackSession::DoStop() {
@@ -284,18 +333,39 @@ void PlaybackSession::DoPause() {
 }
 
 void PlaybackSession::DoSeek(float position) {
+    if (trip_ != nullptr) {
+        const TripTimeline::Place place = trip_->PlaceAt(position);
+        if (place.part != tripPart_) {
+            PlayTripPart(place.part, place.position, bus::StartCause::Opened);
+            return;
+        }
+        position = place.position;
+    }
+    SeekRecording(position);
+}
+
+void PlaybackSession::SeekRecording(float position) {
     Engine(1).Seek(position);
     WriteLog(logline::kSecondChannelSeek);
     Engine(2).Seek(position);
     RestartSync();
     position_ = position;
     PublishStatus();
-    bus::PositionChanged seek{.position = position, .bySeek = true};
-    if (const RecordingPtr recording = playlist_.Current()) {
-        seek.moment = MomentAt(*recording, position);
-        seek.recording = recording;
+    bus_.Publish(PositionAt(playlist_.Current(), position, true));
+}
+
+bus::PositionChanged PlaybackSession::PositionAt(const RecordingPtr& recording, float position,
+                                                 bool bySeek) const {
+    bus::PositionChanged moved{.position = position, .bySeek = bySeek};
+    if (recording != nullptr) {
+        moved.moment = MomentAt(*recording, position);
+        moved.recording = recording;
     }
-    bus_.Publish(seek);
+    if (trip_ != nullptr) {
+        moved.trip = trip_;
+        moved.tripMs = trip_->MsAt(tripPart_, position);
+    }
+    return moved;
 }
 
 void PlaybackSession::DoStep(int direction) {
@@ -308,7 +378,9 @@ void PlaybackSession::DoStep(int direction) {
     if (step == 0) {
         return;  // a recording without a length or chunks gives no measure to step by
     }
-    DoSeek(positionsteps::SteppedPosition(positionsteps::UnitsOf(position_), direction * step));
+    // Within the recording, in a trip too: a step never leaves the part that plays.
+    SeekRecording(
+        positionsteps::SteppedPosition(positionsteps::UnitsOf(position_), direction * step));
 }
 
 void PlaybackSession::DoSetRate(float rate) {
@@ -390,6 +462,11 @@ void PlaybackSession::OnFirstChannelReport(const ChannelEngine::Report& report) 
             bus_.Publish(bus::Playing{});
             // The engine's volume is the session's again, whatever it was told meanwhile.
             DoSetVolume(volume_);
+            if (pendingSeek_) {
+                const float position = *pendingSeek_;
+                pendingSeek_.reset();
+                SeekRecording(position);
+            }
             break;
         case ChannelEngine::Event::Paused:
             // The pause of the old media while a new one is loaded is nobody's business.
@@ -403,9 +480,7 @@ void PlaybackSession::OnFirstChannelReport(const ChannelEngine::Report& report) 
             } else if (const RecordingPtr recording = playlist_.Current()) {
                 position_ = report.position;
                 PublishStatus();
-                bus_.Publish(bus::PositionChanged{.position = report.position,
-                                                  .recording = recording,
-                                                  .moment = MomentAt(*recording, report.position)});
+                bus_.Publish(PositionAt(recording, report.position, false));
             }
             break;
         case ChannelEngine::Event::EndReached:
@@ -437,6 +512,14 @@ void PlaybackSession::OnEnd() {
         return;
     }
     endHandled_ = true;
+    if (trip_ != nullptr) {
+        if (tripPart_ + 1 < trip_->parts().size()) {
+            PlayTripPart(tripPart_ + 1, 0.0f, bus::StartCause::Next);
+        } else {
+            EndTrip();
+        }
+        return;
+    }
     state_ = State::Ended;
     PublishStatus();
     bus_.Publish(bus::EndReached{});
@@ -452,7 +535,7 @@ void PlaybackSession::OnEnd() {
             return;
         }
         playlist_.SetCurrentIndex(next);
-        bus_.Publish(bus::FileNotFound{static_cast<std::int32_t>(next), recording});
+        bus_.Publish(bus::FileNotFound{static_cast<std::int32_t>(next), recording, true});
     }
     SelectIndex(0);
     LoadCurrent();

@@ -4,6 +4,7 @@
 #include "core/engine/channelengine.h"
 #include "core/library/playlist.h"
 #include "core/model/recordinginfo.h"
+#include "core/model/triptimeline.h"
 #include "core/playback/channelsync.h"
 #include "core/playback/recordingreader.h"
 
@@ -13,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,14 @@ class CViewerContext;
 // filter and plays it as Next does (IndexSelected, MediaLoading, RecordingStarted by Next), or,
 // after the last one, loads the first and stops (IndexSelected 0, MediaLoading, Stopped). A
 // next recording whose file has gone since the load is passed over with a FileNotFound.
+//
+// A trip (PlayTrip) plays its recordings as one timeline: a part's end goes straight on to the
+// next part (IndexSelected, MediaLoading, RecordingStarted by Next, with no EndReached between
+// parts), a part without a file is told (FileNotFound within the trip) and passed over, and
+// only the end of the last part ends the trip as the last recording ends the list (EndReached,
+// the trip's first part loaded, Stopped). Every RecordingStarted and PositionChanged of a trip
+// carries it, and positions on its clock. Playing a recording, Next, Previous and a new
+// playlist leave the trip.
 class PlaybackSession {
 public:
     enum class State { Stopped, Loading, Playing, Paused, Ended };
@@ -46,6 +56,7 @@ public:
         float position = 0.0f;  // the last reported or sought position, 0..1
         std::int32_t listType = Playlist::kAll;
         std::shared_ptr<const Recordings> recordings = std::make_shared<const Recordings>();
+        std::shared_ptr<const TripTimeline> trip;  // the trip that plays, null outside a trip
     };
 
     // What a capture wrote, channel 1 first; empty without a current recording.
@@ -81,6 +92,9 @@ public:
     // Plays the recording at `index` (IndexSelected, MediaLoading, RecordingStarted);
     // an index past the end plays the current one again.
     void PlayRecording(std::uint32_t index);
+    // Plays `trip` (its parts numbered in the current playlist) from its start. A trip without
+    // parts, or with a part the playlist does not have, is ignored.
+    void PlayTrip(std::shared_ptr<const TripTimeline> trip);
     // The next recording within the filter; after the last one, the first.
     void Next();
     // The previous recording within the filter; at the first one (of the list, or of the
@@ -91,7 +105,8 @@ public:
     // Pauses both channels (Paused), as every dialog does before it opens.
     void Pause();
     // Seeks both channels (PositionChanged by a seek). A seek asked for before an earlier one
-    // was carried out replaces it.
+    // was carried out replaces it. While a trip plays, `position` is a fraction of the whole
+    // trip: a place in another part plays that part from there.
     void Seek(float position);
     // Rewind (-1) or Fast Forward (+1): by the scan interval, or by one chunk while paused.
     void Step(int direction);
@@ -117,15 +132,24 @@ private:
     // Dispatcher only.
     void DoSetRecordings(std::shared_ptr<RecordingList> recordings);
     void DoPlay(bus::StartCause cause, std::uint32_t index);
+    void DoPlayTrip(std::shared_ptr<const TripTimeline> trip);
+    // Plays the trip's part `part` from `position` (0..1 of its recording), or the first part
+    // after it that has a file; without one, the trip ends.
+    void PlayTripPart(std::size_t part, float position, bus::StartCause cause);
+    void EndTrip();
     void DoPrevious();
     void DoNext();
     void SelectIndex(std::uint32_t index);  // IndexSelected
     void LoadCurrent();                     // MediaLoading
-    void Start(bus::StartCause cause);      // RecordingStarted
+    bool Start(bus::StartCause cause);      // RecordingStarted; false without a file
     void DoStop();                          // Stopped
     void DoTogglePlay();
     void DoPause();
     void DoSeek(float position);
+    void SeekRecording(float position);  // within the current recording
+    // The position `position` of the current recording, on the trip's clock too in a trip.
+    bus::PositionChanged PositionAt(const RecordingPtr& recording, float position,
+                                    bool bySeek) const;
     void DoStep(int direction);
     void DoSetRate(float rate);
     void DoSetBrightness(float brightness);
@@ -167,6 +191,9 @@ private:
     std::uint64_t load_ = 0;          // counts loads; tags metadata reads
     std::int32_t volume_ = kInitialVolume;
     std::int32_t scanInterval_ = kInitialScanInterval;
+    std::shared_ptr<const TripTimeline> trip_;  // the trip that plays, null outside a trip
+    std::size_t tripPart_ = 0;                  // the part of trip_ that is current
+    std::optional<float> pendingSeek_;          // where the part just started is to go
 
     std::atomic<std::uint64_t> latestSeek_{0};  // the last Seek asked for, any thread
 

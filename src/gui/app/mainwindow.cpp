@@ -10,6 +10,7 @@
 #include "gui/base/accessiblerole.h"
 #include "gui/base/guithread.h"
 #include "gui/base/uitext.h"
+#include "gui/panes/list/triplist.h"
 #include "gui/panes/list/videolistcontrol.h"
 #include "gui/panes/map/gpsmapcontrol.h"
 #include "gui/panes/player/cvideoplayerpane.h"
@@ -105,6 +106,7 @@ void MainWindow::CreatePanes() {
             &MainWindow::OnBnClickedVideoMinimizeBtn);
     mapPane_ = new GPSMapControl(context_, this, options_.mapTileUrl, options_.speedUnit);
     listPane_ = new VideoListControl(*session_, this);
+    listPane_->trips()->SetGapSeconds(options_.tripGapSeconds);
     listPane_->setObjectName("listPane");
     connect(listPane_, &VideoListControl::videoExportRequested, this, &MainWindow::ExportVideo);
 }
@@ -271,10 +273,13 @@ void MainWindow::update(const bus::Notification& notification) {
                    [&](const bus::PlayToggled&) { enable(true); },
                    [&](const bus::RecordingStarted&) { enable(true); },
                    [&](const bus::Stopped&) { enable(false); },
-                   [&](const bus::FileNotFound&) {
-                       // Shown without holding up the deliveries that follow.
-                       guithread::Post(this, [this] {
-                           EnableRecordingCommands(false);
+                   [&](const bus::FileNotFound& missing) {
+                       // Shown without holding up the deliveries that follow. Playback
+                       // going on past the file keeps its commands.
+                       guithread::Post(this, [this, stopped = !missing.passedOver] {
+                           if (stopped) {
+                               EnableRecordingCommands(false);
+                           }
                            if (notFound_ == nullptr) {
                                notFound_ = ShowMessage(Text(TextId::CouldNotFindFile));
                            }

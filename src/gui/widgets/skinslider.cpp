@@ -9,11 +9,13 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPen>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -335,6 +337,14 @@ void SkinSlider::PaintTrack(QPainter& painter) const {
     const QRect channel =
         Horizontal() ? ChannelRect().adjusted(0, -2, 0, 2) : ChannelRect().adjusted(-1, 0, 1, 0);
     painter.drawPixmap(channel, channel_);
+    if (Horizontal()) {
+        painter.setPen(QPen(QColor(255, 64, 48), 2));
+        for (const float mark : marks_) {
+            const int x =
+                channel.left() + static_cast<int>(mark * static_cast<float>(channel.width() - 1));
+            painter.drawLine(x, channel.top() - 2, x, channel.bottom() + 2);
+        }
+    }
 
     const QRect thumb = ThumbRect();
     if (fillEnabled_ && Horizontal() && thumb.left() + 3 > kFillLeft) {
@@ -369,6 +379,11 @@ void SkinSlider::PaintLevel(QPainter& painter) const {
     }
     painter.drawPixmap(ThumbRect().topLeft(),
                        dragging_ && !pressedThumb_.isNull() ? pressedThumb_ : thumb_);
+}
+
+void SkinSlider::SetMarks(std::vector<float> marks) {
+    marks_ = std::move(marks);
+    update();
 }
 
 void SkinSlider::paintEvent(QPaintEvent*) {

@@ -4,6 +4,8 @@
 #include <QPixmap>
 #include <QSlider>
 
+#include <vector>
+
 // The viewer's slider, drawn from skin bitmaps. It comes in two looks:
 //
 // - Track (position, speed, brightness): a piece of the control bar behind a stretched channel,
@@ -57,6 +59,10 @@ public:
     // Moves the thumb as a user would (assistive tools do): sets the position, limited to the
     // range, and reports it as set.
     void ChangePosition(int position);
+    // Track only: marks drawn across the channel at these fractions (0..1) of its length, such
+    // as the events of a trip; none by default.
+    void SetMarks(std::vector<float> marks);
+    const std::vector<float>& marks() const { return marks_; }
 
     // Centre of the thumb, along the slider, for a position.
     int CentreOf(int position) const;
@@ -113,4 +119,5 @@ private:
     QPixmap pressedThumb_;
     QPixmap fill_;
     QPixmap background_;
+    std::vector<float> marks_;
 };

@@ -550,3 +550,125 @@ TEST_F(PlaybackSessionTest, PlayWithoutARecordingDoesNothing) {
 }
 
 }  // namespace
+
+// ---- Trips ----
+
+class TripPlaybackTest : public PlaybackSessionTest {
+protected:
+    // Loads `recordings` and plays them all as one trip of 60 s parts, with an event at 90 s.
+    void PlayTripOf(const std::vector<std::pair<std::string, int>>& recordings) {
+        LoadAndPlay(Make(recordings));
+        std::vector<std::uint32_t> indices;
+        for (std::uint32_t i = 0; i < recordings.size(); ++i) {
+            indices.push_back(i);
+        }
+        trip = std::make_shared<const TripTimeline>(
+            indices, std::vector<std::int64_t>(recordings.size(), 60'000),
+            std::vector<std::int64_t>{90'000});
+        session.PlayTrip(trip);
+        Drain();
+    }
+    // Has the current part open and play.
+    void OpenAndPlay() {
+        first.Tell(Event::Opening);
+        WaitFor(Kind::MetadataReady);
+        first.Tell(Event::Playing);
+        Drain();
+    }
+
+    std::shared_ptr<const TripTimeline> trip;
+};
+
+// One timeline: the parts follow each other with no end between them, positions count on the
+// trip's clock, and only the last part's end ends the trip.
+TEST_F(TripPlaybackTest, APlayingTripGoesOnFromPartToPart) {
+    PlayTripOf({{"a", 2}, {"b", 2}, {"c", 2}});
+    EXPECT_EQ(heard.Take(),
+              (Kinds{Kind::IndexSelected, Kind::MediaLoading, Kind::RecordingStarted}));
+    EXPECT_EQ(heard.Last<bus::RecordingStarted>().trip, trip);
+    EXPECT_EQ(session.status()->trip, trip);
+    OpenAndPlay();
+    for (const std::uint32_t part : {0u, 1u, 2u}) {
+        SCOPED_TRACE(part);
+        first.Tell(Event::PositionChanged, 0.5f);
+        Drain();
+        const bus::PositionChanged at = heard.Last<bus::PositionChanged>();
+        EXPECT_EQ(at.trip, trip);
+        EXPECT_EQ(at.tripMs, part * 60'000 + 30'000);
+        EXPECT_EQ(at.moment.second, 30) << "the readouts stay those of the recording";
+        heard.Take();
+        first.Tell(Event::EndReached);
+        Drain();
+        if (part < 2) {
+            EXPECT_EQ(heard.Take(),
+                      (Kinds{Kind::IndexSelected, Kind::MediaLoading, Kind::RecordingStarted}));
+            EXPECT_EQ(session.status()->index, part + 1);
+            EXPECT_EQ(heard.Last<bus::RecordingStarted>().cause, bus::StartCause::Next);
+            OpenAndPlay();
+        }
+    }
+    EXPECT_EQ(heard.Take(),
+              (Kinds{Kind::EndReached, Kind::IndexSelected, Kind::MediaLoading, Kind::Stopped}));
+    EXPECT_EQ(session.status()->index, 0u);
+    EXPECT_EQ(first.Take().back(), "stop");
+}
+
+// A part whose file is gone when it is due is told and passed; a trip whose remaining parts
+// are all gone ends.
+TEST_F(TripPlaybackTest, APartWithoutItsFileIsPassedOver) {
+    PlayTripOf({{"a", 2}, {"gone1", 2}, {"c", 2}, {"gone2", 2}});
+    OpenAndPlay();
+    heard.Take();
+    first.Tell(Event::EndReached);
+    Drain();
+    EXPECT_EQ(heard.Take(), (Kinds{Kind::IndexSelected, Kind::MediaLoading, Kind::RecordingStarted,
+                                   Kind::FileNotFound, Kind::IndexSelected, Kind::MediaLoading,
+                                   Kind::RecordingStarted}));
+    const bus::FileNotFound missing = heard.Last<bus::FileNotFound>();
+    EXPECT_EQ(missing.index, 1);
+    EXPECT_TRUE(missing.passedOver);
+    EXPECT_EQ(session.status()->index, 2u);
+    EXPECT_EQ(first.Take().back(), "play");
+
+    OpenAndPlay();
+    heard.Take();
+    first.Tell(Event::EndReached);
+    Drain();
+    EXPECT_EQ(heard.Take(), (Kinds{Kind::IndexSelected, Kind::MediaLoading, Kind::RecordingStarted,
+                                   Kind::FileNotFound, Kind::EndReached, Kind::IndexSelected,
+                                   Kind::MediaLoading, Kind::Stopped}));
+}
+
+// A seek is a fraction of the whole trip: within the playing part the engines seek; in another
+// part that part plays and seeks once its engine plays.
+TEST_F(TripPlaybackTest, ASeekFindsItsPartAcrossFiles) {
+    PlayTripOf({{"a", 2}, {"b", 2}, {"c", 2}});
+    OpenAndPlay();
+    heard.Take();
+    first.Take();
+    second.Take();
+
+    session.Seek(0.25f);  // 45 s: part a at 0.75
+    Drain();
+    EXPECT_EQ(first.Take(), Calls{"seek(0.75)"});
+    EXPECT_EQ(second.Take(), Calls{"seek(0.75)"});
+    EXPECT_EQ(heard.Last<bus::PositionChanged>().tripMs, 45'000);
+
+    session.Seek(0.75f);  // 135 s: part c at 0.25
+    Drain();
+    EXPECT_EQ(session.status()->index, 2u);
+    EXPECT_EQ(first.Take(), (Calls{"pause", "load(" + PathOf("c") + ",30)", "play"}));
+    OpenAndPlay();
+    const Calls calls = first.Take();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back(), "seek(0.25)");
+    const bus::PositionChanged seek = heard.Last<bus::PositionChanged>();
+    EXPECT_TRUE(seek.bySeek);
+    EXPECT_EQ(seek.tripMs, 135'000);
+
+    // Playing a recording of the list leaves the trip.
+    session.PlayRecording(0);
+    Drain();
+    EXPECT_EQ(session.status()->trip, nullptr);
+    EXPECT_EQ(heard.Last<bus::RecordingStarted>().trip, nullptr);
+}

@@ -43,7 +43,7 @@ GpsTrackFormat GpsTrackExporter::FormatOf(const std::filesystem::path& target) {
     return GpsTrackFormatFromName(extension).value_or(GpsTrackFormat::Gpx);
 }
 
-void GpsTrackExporter::Export(std::vector<CRecordingInfo> recordings) {
+void GpsTrackExporter::Export(std::vector<CRecordingInfo> recordings, Shape shape) {
     if (running() || recordings.empty()) {
         return;
     }
@@ -67,11 +67,11 @@ void GpsTrackExporter::Export(std::vector<CRecordingInfo> recordings) {
     }
     lastFolder_ = PathText(target.parent_path());
     const GpsTrackFormat format = FormatOf(target);
-    Start(std::move(recordings), format, std::move(target));
+    Start(std::move(recordings), format, std::move(target), shape);
 }
 
 bool GpsTrackExporter::Start(std::vector<CRecordingInfo> recordings, GpsTrackFormat format,
-                             std::filesystem::path target) {
+                             std::filesystem::path target, Shape shape) {
     if (running()) {
         return false;
     }
@@ -79,8 +79,8 @@ bool GpsTrackExporter::Start(std::vector<CRecordingInfo> recordings, GpsTrackFor
     QApplication::setOverrideCursor(Qt::BusyCursor);
     job_ = std::make_unique<BackgroundJob<Outcome>>(
         this,
-        [format, target, recordings = std::move(recordings)](JobControl&) mutable {
-            return Write(recordings, format, target);
+        [format, target, shape, recordings = std::move(recordings)](JobControl&) mutable {
+            return Write(recordings, format, target, shape);
         },
         [this, target](Outcome outcome) {
             job_.reset();
@@ -92,7 +92,8 @@ bool GpsTrackExporter::Start(std::vector<CRecordingInfo> recordings, GpsTrackFor
 
 GpsTrackExporter::Outcome GpsTrackExporter::Write(std::vector<CRecordingInfo>& recordings,
                                                   GpsTrackFormat format,
-                                                  const std::filesystem::path& target) {
+                                                  const std::filesystem::path& target,
+                                                  Shape shape) {
     Outcome outcome;
     MP4FileLoader loader;
     std::vector<const CRecordingInfo*> tracks;
@@ -112,7 +113,19 @@ GpsTrackExporter::Outcome GpsTrackExporter::Write(std::vector<CRecordingInfo>& r
         outcome.skipped.clear();
         return outcome;
     }
-    outcome.ok = ReplaceFileContents(target, WriteGpsTracks(format, tracks, ""), outcome.error);
+    std::string document;
+    if (shape == Shape::OneTrip) {
+        GpsTrack trip{.name = "Trip " + tracks.front()->dateText + " " + tracks.front()->timeText,
+                      .kind = "Trip"};
+        for (const CRecordingInfo* recording : tracks) {
+            (recording->type == RecordingType::Event ? trip.events : trip.recordings)
+                .push_back(recording);
+        }
+        document = WriteGpsTrackDocument(format, {trip}, "");
+    } else {
+        document = WriteGpsTracks(format, tracks, "");
+    }
+    outcome.ok = ReplaceFileContents(target, document, outcome.error);
     return outcome;
 }
 

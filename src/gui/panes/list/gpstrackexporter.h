@@ -26,16 +26,20 @@ class GpsTrackExporter : public QObject {
     Q_OBJECT
 
 public:
+    // One track per recording, or the recordings of one trip as one track (a segment per
+    // continuous recording, its event recordings marked).
+    enum class Shape { TrackPerRecording, OneTrip };
+
     explicit GpsTrackExporter(QWidget* owner);
     // Waits for a running export to end.
     ~GpsTrackExporter() override;
 
     // Asks for the file (in the folder of the last export, else the documents folder), then
     // starts writing. Nothing while an export runs or without recordings.
-    void Export(std::vector<CRecordingInfo> recordings);
+    void Export(std::vector<CRecordingInfo> recordings, Shape shape = Shape::TrackPerRecording);
     // Starts writing `recordings` to `target` without asking. False while an export runs.
     bool Start(std::vector<CRecordingInfo> recordings, GpsTrackFormat format,
-               std::filesystem::path target);
+               std::filesystem::path target, Shape shape = Shape::TrackPerRecording);
     bool running() const { return job_ != nullptr; }
 
     // The format a file name asks for by its extension; GPX for any other name.
@@ -54,7 +58,7 @@ private:
     };
     // Worker thread: reads the metadata, writes the document.
     static Outcome Write(std::vector<CRecordingInfo>& recordings, GpsTrackFormat format,
-                         const std::filesystem::path& target);
+                         const std::filesystem::path& target, Shape shape);
     void Report(const Outcome& outcome, const std::filesystem::path& target);
 
     QPointer<QWidget> owner_;

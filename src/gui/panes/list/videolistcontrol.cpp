@@ -10,6 +10,7 @@
 #include "gui/base/uitext.h"
 #include "gui/panes/list/gpstrackexporter.h"
 #include "gui/panes/list/listfilterbutton.h"
+#include "gui/panes/list/triplist.h"
 #include "gui/widgets/cskinheaderctrl.h"
 #include "gui/widgets/cskinlistctrl.h"
 
@@ -67,6 +68,7 @@ VideoListControl::VideoListControl(PlaybackSession& session, QWidget* parent)
     CreateList();
     CreateButtons();
     CreateMenu();
+    trips_ = new TripList(session_, this);
     LayoutControls();
     session_.bus().AddListener(*this);
     WriteLog(logline::kListCreate);
@@ -133,10 +135,15 @@ ListFilterButton* VideoListControl::filterButton(ListFilter filter) const {
 void VideoListControl::LayoutControls() {
     const int w = width();
     const int h = height();
+    // The four filters and Trips after the caption, closer together when the pane is narrow.
+    const int step = w >= 85 + 5 * 48 ? 48 : 44;
+    const int left = std::min(85, w - 5 * step);
     for (std::size_t i = 0; i < buttons_.size(); ++i) {
-        buttons_[i]->setGeometry(85 + 48 * static_cast<int>(i), 5, 43, 23);
+        buttons_[i]->setGeometry(left + step * static_cast<int>(i), 5, 43, 23);
     }
+    trips_->button()->setGeometry(left + step * static_cast<int>(buttons_.size()), 5, 43, 23);
     list_->setGeometry(1, 35, w + 1, std::max(h - 38, 0));
+    trips_->Place(list_->geometry());
     // Index 1.5u, Date 3u, Time 2.5u; Type takes at least 3u and whatever is left up to the
     // scroll bar, so that the longer type names are not cut.
     const int u = std::max(w - 50, 0) / 10;
@@ -258,6 +265,10 @@ std::vector<CRecordingInfo> VideoListControl::ChosenRecordings() const {
 
 void VideoListControl::OnExportGpsTrack() {
     WriteLog(logline::kListGpsExport);
+    if (trips_->button()->isChecked()) {
+        exporter_->Export(trips_->ChosenTripRecordings(), GpsTrackExporter::Shape::OneTrip);
+        return;
+    }
     exporter_->Export(ChosenRecordings());
 }
 
@@ -301,6 +312,7 @@ void VideoListControl::OnFilesOpened(std::shared_ptr<const Recordings> recording
         rows.push_back(RecordingRow::Of(*recording));
     }
     model_->SetRows(std::move(rows));
+    trips_->SetRecordings(recordings_);
     markedListIndex_ = 1;
     EnableButtons();
     // The session steps through every recording after a load, as the table shows them all.

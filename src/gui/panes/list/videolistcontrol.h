@@ -15,12 +15,14 @@ class GpsTrackExporter;
 class QAction;
 class PlaybackSession;
 class ListFilterButton;
+class TripList;
 class QMenu;
 
 // The recording list beside the player: the loaded recordings in a four-column table ("Index",
 // "Date", "Time", "Type"), four filter buttons (All, Event, Always, Parking) and the same four
 // in its right-click menu, the playing recording marked, and a double click that plays a row.
 // The menu also exports the GPS tracks of the selected rows (Ctrl and Shift select several).
+// A fifth button, Trips (TripList), shows the trips in place of the recordings.
 //
 // It shows the recordings the playback session publishes and tells the session which to play
 // and which filter Previous and Next follow; the filter shown is always the filter the session
@@ -68,6 +70,8 @@ public:
     const RecordingListModel& rows() const { return *model_; }
     ListFilterButton* filterButton(ListFilter filter) const;
     GpsTrackExporter* gpsTrackExporter() const { return exporter_; }
+    // The Trips filter (its button after the four others) and its table.
+    TripList* trips() const { return trips_; }
     // The number of the recording marked as playing, -1 when none.
     std::int32_t markedListIndex() const { return markedListIndex_; }
 
@@ -105,6 +109,7 @@ private:
     QAction* exportAction_ = nullptr;
     QAction* exportVideoAction_ = nullptr;
     GpsTrackExporter* exporter_ = nullptr;
+    TripList* trips_ = nullptr;
     std::int32_t markedListIndex_ = -1;  // GUI thread
     int markedRow_ = -1;                 // GUI thread: the row last scrolled into view
 };

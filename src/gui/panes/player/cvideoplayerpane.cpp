@@ -22,6 +22,7 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -150,8 +151,8 @@ void CVideoPlayerPane::update(const bus::Notification& notification) {
             [&](const bus::RecordingStarted& started) {
                 if (started.fileFound) {
                     WriteLog(logline::kPlayerHeardStart);
-                    guithread::Post(
-                        this, [this, recording = started.recording] { OnStarting(recording); });
+                    guithread::Post(this, [this, recording = started.recording,
+                                           trip = started.trip] { OnStarting(recording, trip); });
                 } else {
                     guithread::Post(this, [this] { StopReset(); });
                 }
@@ -165,13 +166,20 @@ void CVideoPlayerPane::update(const bus::Notification& notification) {
             },
             [&](const bus::PositionChanged& moved) {
                 WriteLog(logline::kPlayerHeardPosition);
-                guithread::Post(this, [this, moment = moved.moment] { OnPosition(moment); });
+                guithread::Post(this, [this, moment = moved.moment, tripMs = moved.tripMs] {
+                    OnPosition(moment, tripMs);
+                });
             },
             [&](const bus::ScanIntervalChanged&) {
                 // The session steps by it; the pane only says it heard it.
                 WriteLog(logline::kPlayerHeardScanInterval);
             },
-            [&](const bus::FileNotFound&) { guithread::Post(this, [this] { OnFileNotFound(); }); },
+            [&](const bus::FileNotFound& missing) {
+                // A file passed over is followed by the recording that plays instead.
+                if (!missing.passedOver) {
+                    guithread::Post(this, [this] { OnFileNotFound(); });
+                }
+            },
             [](const auto&) {},
         },
         notification);
@@ -200,15 +208,30 @@ void CVideoPlayerPane::OnPlaying() {
     paused_ = false;
 }
 
-void CVideoPlayerPane::OnStarting(const RecordingPtr& recording) {
+void CVideoPlayerPane::OnStarting(const RecordingPtr& recording,
+                                  std::shared_ptr<const TripTimeline> trip) {
     recording_ = recording;
+    // The next part of the trip that plays goes on with the trip's labels.
+    const bool goingOn = trip != nullptr && trip == trip_;
+    if (trip != trip_) {
+        std::vector<float> marks;
+        if (trip != nullptr) {
+            for (const std::int64_t event : trip->eventsMs()) {
+                marks.push_back(trip->PositionOf(event));
+            }
+        }
+        controls_.position->SetMarks(std::move(marks));
+        trip_ = std::move(trip);
+    }
     // After a missing file the transport was disabled; the recording that plays now brings it
     // back.
     if (!controls_.play->isEnabled()) {
         EnableVideoButtonUi(true);
     }
-    WriteLog(logline::kPlayerLabelInit);
-    controls_.ResetLabels();
+    if (!goingOn) {
+        WriteLog(logline::kPlayerLabelInit);
+        controls_.ResetLabels();
+    }
     EnablePlayerSliderUi(true);
     lastSliderValue_ = -1;
     speedShown_ = false;
@@ -218,7 +241,9 @@ void CVideoPlayerPane::OnStarting(const RecordingPtr& recording) {
 void CVideoPlayerPane::OnMetadata(const RecordingPtr& recording) {
     recording_ = recording;
     WriteLog(logline::kPlayerTotalTime);
-    controls_.totalTime->setText(Text(playermappings::ClockText(recording->durationSeconds)));
+    const std::int64_t total =
+        trip_ != nullptr ? trip_->TotalMs() / 1000 : recording->durationSeconds;
+    controls_.totalTime->setText(Text(playermappings::ClockText(static_cast<std::int32_t>(total))));
     WriteLog(logline::kPlayerCreatedDate);
     controls_.date->setText(Text(recording->dateText));
     WriteLog(logline::kPlayerCreatedTime);
@@ -233,8 +258,9 @@ void CVideoPlayerPane::OnMetadata(const RecordingPtr& recording) {
     }
 }
 
-void CVideoPlayerPane::OnPosition(const Moment& moment) {
-    const int value = positionsteps::UnitsOf(moment.position);
+void CVideoPlayerPane::OnPosition(const Moment& moment, std::int64_t tripMs) {
+    const int value =
+        positionsteps::UnitsOf(trip_ != nullptr ? trip_->PositionOf(tripMs) : moment.position);
     if (value == lastSliderValue_) {
         return;
     }
@@ -243,6 +269,10 @@ void CVideoPlayerPane::OnPosition(const Moment& moment) {
         SetQuietly(controls_.position, value);
     }
     SetTimeLabels(moment.second);
+    if (trip_ != nullptr) {
+        controls_.currentTime->setText(
+            Text(playermappings::ClockText(static_cast<std::int32_t>(tripMs / 1000))));
+    }
     WriteLog(logline::kPlayerSpeedImage);
     if (moment.gps) {
         UpdateSpeedImage(playermappings::VehicleSpeedText(moment.gps->speedKmh, speedUnit_));

@@ -2,6 +2,7 @@
 
 #include "core/bus/listener.h"
 #include "core/model/recordinginfo.h"
+#include "core/model/triptimeline.h"
 #include "core/settings/vieweroptions.h"
 #include "gui/panes/player/playerpanecontrols.h"
 #include "gui/panes/player/playerpanelayout.h"
@@ -108,9 +109,10 @@ private:
     void OnFilesOpened();
     void OnPaused();
     void OnPlaying();
-    void OnStarting(const RecordingPtr& recording);
+    void OnStarting(const RecordingPtr& recording, std::shared_ptr<const TripTimeline> trip);
     void OnMetadata(const RecordingPtr& recording);
-    void OnPosition(const Moment& moment);
+    // `tripMs`: the moment on the clock of the trip that plays, if one does.
+    void OnPosition(const Moment& moment, std::int64_t tripMs);
     void OnEndReached();
     void OnFileNotFound();
     void StopReset();
@@ -145,6 +147,8 @@ private:
 
     // GUI thread only:
     RecordingPtr recording_;  // the one the labels show; null before the first
+    // The trip that plays, null outside one: the slider and the time labels are over the trip.
+    std::shared_ptr<const TripTimeline> trip_;
     int channelMode_ = 0;
     bool metadataShown_ = false;
     bool paused_ = false;

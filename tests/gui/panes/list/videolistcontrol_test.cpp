@@ -9,6 +9,7 @@
 #include "core/playback/playbacksession.h"
 #include "gui/panes/list/gpstrackexporter.h"
 #include "gui/panes/list/listfilterbutton.h"
+#include "gui/panes/list/triplist.h"
 #include "gui/skin/skincolors.h"
 #include "gui/widgets/cskinlistctrl.h"
 #include "testsupport/buslog.h"
@@ -411,6 +412,63 @@ private slots:
         QVERIFY(std::filesystem::is_empty(locked.path()));
     }
 
+    // The card's six continuous recordings of 2 s make one trip with its three events: the
+    // Trips filter lists it once the lengths are read, shows it in place of the recordings,
+    // and a double click plays it as one timeline from its first recording.
+    void theTripsFilterListsATripAndADoubleClickPlaysIt() {
+        Host host;
+        QVERIFY(host.Load(card_, 12));
+        TripList* trips = host.pane->trips();
+        QVERIFY(QTest::qWaitFor([&] { return trips->button()->isEnabled(); }, Timeout(10000)));
+        QCOMPARE(trips->rows().rowCount(), 1);
+        const auto cell = [&](int column) {
+            return trips->rows().index(0, column).data().toString();
+        };
+        QCOMPARE(cell(TripListModel::DateColumn), QString("2024-05-02"));
+        QCOMPARE(cell(TripListModel::StartColumn), QString("08:10:00"));
+        QCOMPARE(cell(TripListModel::LengthColumn), QString("00:00:12"));
+        QCOMPARE(cell(TripListModel::DistanceColumn), QString("0.01 km"));
+        QCOMPARE(cell(TripListModel::EventsColumn), QString("3"));
+
+        QTest::mouseClick(trips->button(), Qt::LeftButton);
+        QVERIFY(trips->table()->isVisible());
+        const QPoint row = trips->table()->visualRect(trips->rows().index(0, 1)).center();
+        QTest::mouseClick(trips->table()->viewport(), Qt::LeftButton, {}, row);
+        QTest::mouseDClick(trips->table()->viewport(), Qt::LeftButton, {}, row);
+        const auto firstAlways =
+            std::find_if(entries_.begin(), entries_.end(),
+                         [](const CardEntry& e) { return e.kind == "Always"; });
+        std::shared_ptr<const PlaybackSession::Status> status;
+        QVERIFY(QTest::qWaitFor([&] { return (status = host.Settled())->trip != nullptr; },
+                                Timeout(5000)));
+        QCOMPARE(status->trip->parts().size(), 6u);
+        QCOMPARE(status->trip->TotalMs(), 12'000);
+        QCOMPARE(status->trip->eventsMs().size(), 3u);
+        QCOMPARE(status->index, static_cast<std::uint32_t>(firstAlways - entries_.begin()));
+
+        // The trip's GPS track is one track of a segment per continuous recording.
+        const std::vector<CRecordingInfo> chosen = trips->ChosenTripRecordings();
+        QCOMPARE(chosen.size(), 9u);
+        GpsTrackExporter& exporter = *host.pane->gpsTrackExporter();
+        QSignalSpy finished(&exporter, &GpsTrackExporter::finished);
+        const std::filesystem::path target = dir_.path() / "trip-export" / "trip.gpx";
+        std::filesystem::create_directories(target.parent_path());
+        QVERIFY(
+            exporter.Start(chosen, GpsTrackFormat::Gpx, target, GpsTrackExporter::Shape::OneTrip));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, Timeout(10000));
+        QVERIFY2(finished[0][0].toBool(), qPrintable(finished[0][1].toString()));
+        QFile gpx(QString::fromStdString(target.string()));
+        QVERIFY(gpx.open(QIODevice::ReadOnly));
+        const QByteArray document = gpx.readAll();
+        QCOMPARE(document.count("<trk>"), 1);
+        QCOMPARE(document.count("<trkseg>"), 6);
+
+        // Another filter shows the recordings again.
+        QTest::mouseClick(host.pane->filterButton(ListFilter::All), Qt::LeftButton);
+        QVERIFY(!trips->table()->isVisible());
+        QVERIFY(!trips->button()->isChecked());
+    }
+
     // Pictures of the pane in both languages, for a person to look at.
     void screenshots() {
         for (const auto language : {usertexts::Language::English, usertexts::Language::Korean}) {
@@ -425,6 +483,14 @@ private slots:
                 language == usertexts::Language::Korean ? "list-pane-ko.png" : "list-pane-en.png";
             QVERIFY(host.window.grab().save(QString::fromStdString(
                 (testsupport::ScreenshotFolder() / name.toStdString()).string())));
+            TripList* trips = host.pane->trips();
+            QVERIFY(QTest::qWaitFor([&] { return trips->button()->isEnabled(); }, Timeout(10000)));
+            QTest::mouseClick(trips->button(), Qt::LeftButton);
+            const std::string tripsName = language == usertexts::Language::Korean
+                                              ? "list-pane-trips-ko.png"
+                                              : "list-pane-trips-en.png";
+            QVERIFY(host.window.grab().save(
+                QString::fromStdString((testsupport::ScreenshotFolder() / tripsName).string())));
         }
         usertexts::SetLanguage(usertexts::LanguageFromEnvironment());
     }
