@@ -106,6 +106,7 @@ void MainWindow::CreatePanes() {
     listPane_ = new VideoListControl(*session_, this);
     listPane_->setObjectName("listPane");
     connect(listPane_, &VideoListControl::videoExportRequested, this, &MainWindow::ExportVideo);
+    CreateRepairCommand();
 }
 
 // The toolbar: tooltip text and icon triples (normal, hot, pressed), with the disabled

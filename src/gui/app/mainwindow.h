@@ -31,6 +31,7 @@ class ExportVideoDialog;
 class QLabel;
 class QMenu;
 class RecordingLoadJob;
+class RepairCommand;
 
 // The viewer's single top-level window: owns the playback session, the panes, the toolbar, the
 // keys, the "&File" menu and the viewer options, and turns user commands into the session's
@@ -134,6 +135,11 @@ private:
     void ShowMessages(QStringList texts);
     void ShowHelp();
     void CreateReportCommands();
+    // "Repair…" of the list's menu (mainwindowrepair.cpp): the command, and the load that adds
+    // the repaired recording to the list and plays it.
+    void CreateRepairCommand();
+    void AddRepairedRecording(const QString& path);
+
     // The commands the player pane carries out: transport, volume, brightness and speed.
     void RunPlayerCommand(ViewerCommand command);
 
@@ -159,4 +165,6 @@ private:
     CPrintControl* printControl_ = nullptr;
     bool printAfterCompose_ = true;            // false while File Print composes for the preview
     QPointer<ExportVideoDialog> exportVideo_;  // open while the user exports a video
+    RepairCommand* repair_ = nullptr;          // a child of this window
+    std::string playAfterLoad_;  // the recording the next load plays instead of its first
 };
