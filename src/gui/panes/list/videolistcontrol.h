@@ -22,6 +22,8 @@ class QMenu;
 // "Date", "Time", "Type"), four filter buttons (All, Event, Always, Parking) and the same four
 // in its right-click menu, the playing recording marked, and a double click that plays a row.
 // The menu also exports the GPS tracks of the selected rows (Ctrl and Shift select several).
+// Recordings cut short by a power loss are listed among the rows, unnumbered and marked; the
+// menu's last entry, "Repair…", is enabled on such a row and asks the window to repair it.
 //
 // It shows the recordings the playback session publishes and tells the session which to play
 // and which filter Previous and Next follow; the filter shown is always the filter the session
