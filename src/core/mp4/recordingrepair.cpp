@@ -9,6 +9,7 @@
 #include "core/mp4/sourcemovie.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <future>
 #include <memory>
 #include <optional>
@@ -27,6 +28,9 @@ constexpr std::uint64_t kFirstSecondMs = 1000;
 // The walk reads a few bytes at the start of every NAL unit; reading ahead this far serves
 // dozens of samples with one read.
 constexpr std::size_t kWalkReadAhead = 256 << 10;
+// A reference is checked against this much of the broken file's media data: a wrong one stops
+// fitting within the first samples, and the viewer checks a few before it asks the user.
+constexpr std::int64_t kCheckedMediaBytes = 4 << 20;
 // A key frame larger than this is not decoded to check the reference's parameters.
 constexpr std::uint32_t kMaxCheckedFrameBytes = 64u << 20;
 
@@ -171,11 +175,15 @@ public:
                                     const std::filesystem::path& reference,
                                     const std::filesystem::path& destination,
                                     const RepairProgress& progress);
+    // Learns `reference` and walks the start of the broken file's media data with it.
+    Expected<void> Check(const std::filesystem::path& broken,
+                         const std::filesystem::path& reference);
 
 private:
     Expected<void> Learn(const std::filesystem::path& reference);
     Expected<void> OpenBroken(const std::filesystem::path& broken);
-    Expected<void> Walk(const RepairProgress& progress);
+    // Walks the media data, or its first `limit` bytes.
+    Expected<void> Walk(const RepairProgress& progress, std::int64_t limit = INT64_MAX);
     // Each channel's first key frame, to be decoded with the reference's parameter sets.
     Expected<std::vector<ByteBuffer>> ReadKeyFrames();
     // Whether they decode; any thread.
@@ -234,9 +242,10 @@ Expected<void> Repair::OpenBroken(const std::filesystem::path& broken) {
     return {};
 }
 
-Expected<void> Repair::Walk(const RepairProgress& progress) {
+Expected<void> Repair::Walk(const RepairProgress& progress, std::int64_t limit) {
     const std::int64_t from = media_.payload + SourceMovie::kLeadingBytes;
-    const std::int64_t to = broken_->Size();
+    const std::int64_t size = broken_->Size();
+    const std::int64_t to = size - from > limit ? from + limit : size;
     if (from >= to) {
         return Error{ErrorCode::Damaged,
                      "nothing to recover: the media data ends before its first sample"};
@@ -419,7 +428,28 @@ Expected<RepairedRecording> Repair::Run(const std::filesystem::path& broken,
     return std::move(result_);
 }
 
+Expected<void> Repair::Check(const std::filesystem::path& broken,
+                             const std::filesystem::path& reference) {
+    if (Expected<void> opened = OpenBroken(broken); !opened) {
+        return opened;
+    }
+    if (Expected<void> learned = Learn(reference); !learned) {
+        return learned;
+    }
+    return Walk({}, kCheckedMediaBytes);
+}
+
 }  // namespace
+
+Expected<void> CheckRepairReference(const std::filesystem::path& broken,
+                                    const std::filesystem::path& reference) {
+    Repair repair;
+    const Expected<void> checked = repair.Check(broken, reference);
+    if (!checked) {
+        return Error{checked.error().code, utf8text::Printable(checked.error().detail)};
+    }
+    return {};
+}
 
 Expected<RepairedRecording> RepairRecording(const std::filesystem::path& broken,
                                             const std::filesystem::path& reference,

@@ -46,5 +46,12 @@ Expected<RepairedRecording> RepairRecording(const std::filesystem::path& broken,
                                             const std::filesystem::path& destination,
                                             const RepairProgress& progress = {});
 
+// Whether `reference` can repair `broken`, told without writing anything: the reference is
+// learned and the first few megabytes of the broken file's media data are walked with it. Refuses
+// as RepairRecording does (Damaged, Mismatch, Unsupported, NotReadable); a success does not
+// promise that the whole repair succeeds, only that the reference is of the same camera.
+Expected<void> CheckRepairReference(const std::filesystem::path& broken,
+                                    const std::filesystem::path& reference);
+
 // Where a repair is written unless told otherwise: "NAME-repaired.mp4" beside NAME.mp4.
 std::filesystem::path RepairedPath(const std::filesystem::path& broken);

@@ -109,6 +109,7 @@ void MainWindow::CreatePanes() {
     listPane_->trips()->SetGapSeconds(options_.tripGapSeconds);
     listPane_->setObjectName("listPane");
     connect(listPane_, &VideoListControl::videoExportRequested, this, &MainWindow::ExportVideo);
+    CreateRepairCommand();
 }
 
 // The toolbar: tooltip text and icon triples (normal, hot, pressed), with the disabled

@@ -32,6 +32,7 @@ class ExportVideoDialog;
 class QLabel;
 class QMenu;
 class RecordingLoadJob;
+class RepairCommand;
 
 // The viewer's single top-level window: owns the playback session, the panes, the toolbar, the
 // keys, the "&File" menu and the viewer options, and turns user commands into the session's
@@ -136,6 +137,11 @@ private:
     void ShowMessages(QStringList texts);
     void ShowHelp();
     void CreateReportCommands();
+    // "Repair…" of the list's menu (mainwindowrepair.cpp): the command, and the load that adds
+    // the repaired recording to the list and plays it.
+    void CreateRepairCommand();
+    void AddRepairedRecording(const QString& path);
+
     // The commands the player pane carries out: transport, volume, brightness and speed.
     void RunPlayerCommand(ViewerCommand command);
 
@@ -164,4 +170,6 @@ private:
     // Open while it tells of a recording that could not be found: playback going on past
     // several missing files tells of them once.
     QPointer<QMessageBox> notFound_;
+    RepairCommand* repair_ = nullptr;          // a child of this window
+    std::string playAfterLoad_;  // the recording the next load plays instead of its first
 };

@@ -14,6 +14,7 @@
 #include "gui/dialogs/exportvideodialog.h"
 #include "gui/dialogs/videocapturecommand.h"
 #include "gui/evidence/incidentpackageexport.h"
+#include "gui/panes/list/videolistcontrol.h"
 #include "gui/panes/map/gpsmapcontrol.h"
 #include "gui/panes/player/cvideoplayerpane.h"
 
@@ -28,6 +29,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -308,6 +310,7 @@ bool MainWindow::LoadSelection(const std::vector<std::string>& files,
             ShowMessages(texts);
             const bool loaded = !result.recordings.empty();
             if (loaded) {
+                listPane_->SetCutShortRecordings(std::move(result.cutShort));
                 PublishLoadedRecordings(std::move(result.recordings));
             }
             if (after) {
@@ -318,7 +321,16 @@ bool MainWindow::LoadSelection(const std::vector<std::string>& files,
 }
 
 void MainWindow::PublishLoadedRecordings(RecordingList list) {
+    const auto play = std::find_if(list.begin(), list.end(), [this](const auto& recording) {
+        return recording->path == playAfterLoad_;
+    });
+    const auto index = static_cast<std::uint32_t>(play - list.begin());
+    const bool playChosen = play != list.end();
+    playAfterLoad_.clear();
     session_->SetRecordings(std::move(list));
+    if (playChosen) {
+        session_->PlayRecording(index);
+    }
 }
 
 void MainWindow::OnBnClickedOptionBtn() {

@@ -28,6 +28,8 @@ RecordingLoadJob::RecordingLoadJob(QWidget* owner, std::vector<std::string> fold
             const std::unique_ptr<CFileLoader> loader = makeLoader();
             loader->SetProblemHandler(
                 [&result](const Error& problem) { result.problems.push_back(problem); });
+            loader->SetCutShortHandler(
+                [&result](const std::string& path) { result.cutShort.push_back(path); });
             loader->SetProgressHandler([&control](std::size_t count) {
                 control.SetProgress(count);
                 return !control.Cancelled();

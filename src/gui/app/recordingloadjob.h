@@ -27,7 +27,8 @@ class RecordingLoadJob : public QObject {
 public:
     struct Result {
         RecordingList recordings;
-        std::vector<Error> problems;  // what the loader reported, in order
+        std::vector<Error> problems;        // what the loader reported, in order
+        std::vector<std::string> cutShort;  // recordings cut short, left out of `recordings`
     };
     using Done = std::function<void(Result result)>;
 

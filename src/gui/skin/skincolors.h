@@ -11,7 +11,8 @@ inline const QColor kRaised{75, 75, 75};      // buttons, alternate rows
 inline const QColor kHighlight{80, 80, 80};   // hot buttons, tooltips
 inline const QColor kText{200, 200, 200};
 inline const QColor kDisabledText{120, 120, 120};
-inline const QColor kSelection{255, 165, 0};  // selected rows and items
+inline const QColor kWarningText{240, 150, 70};  // rows that need the user's attention
+inline const QColor kSelection{255, 165, 0};     // selected rows and items
 inline const QColor kSelectionText{20, 20, 20};
 inline const QColor kHighlightText{230, 230, 230};
 inline const QColor kFrame{98, 86, 78};     // main window edges

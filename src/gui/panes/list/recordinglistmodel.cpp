@@ -1,6 +1,8 @@
 #include "gui/panes/list/recordinglistmodel.h"
 
 #include "core/base/usertexts.h"
+#include "core/library/recordingscan.h"
+#include "core/model/localtime.h"
 #include "core/model/recordinginfo.h"
 #include "gui/base/uitext.h"
 #include "gui/skin/skincolors.h"
@@ -40,6 +42,34 @@ bool FilterAdmits(ListFilter filter, RecordingType type) {
            (filter == ListFilter::Parking && type == RecordingType::ParkingMotion);
 }
 
+std::vector<RecordingRow> ListRows(const Recordings& recordings,
+                                   const std::vector<std::string>& cutShort) {
+    RecordingList broken;
+    for (const std::string& path : cutShort) {
+        recordingscan::AddRecording(broken, path);
+    }
+    recordingscan::SortAndNumber(broken);
+    std::vector<RecordingRow> rows;
+    rows.reserve(recordings.size() + broken.size());
+    auto next = broken.begin();
+    const auto takeBrokenUntil = [&](const DateTime* before) {
+        for (; next != broken.end() && (before == nullptr || ToLocalSeconds((*next)->createdTime) <
+                                                                 ToLocalSeconds(*before));
+             ++next) {
+            RecordingRow row = RecordingRow::Of(**next);
+            row.listIndex = 0;
+            row.cutShort = true;
+            rows.push_back(std::move(row));
+        }
+    };
+    for (const RecordingPtr& recording : recordings) {
+        takeBrokenUntil(&recording->createdTime);
+        rows.push_back(RecordingRow::Of(*recording));
+    }
+    takeBrokenUntil(nullptr);
+    return rows;
+}
+
 RecordingListModel::RecordingListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void RecordingListModel::SetRows(std::vector<RecordingRow> rows) {
@@ -57,6 +87,12 @@ void RecordingListModel::SetFilter(ListFilter filter) {
 }
 
 void RecordingListModel::RebuildShown() {
+    numbered_.clear();
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        if (!rows_[i].cutShort) {
+            numbered_.push_back(static_cast<int>(i));
+        }
+    }
     shown_.clear();
     shown_.reserve(rows_.size());
     for (std::size_t i = 0; i < rows_.size(); ++i) {
@@ -68,16 +104,15 @@ void RecordingListModel::RebuildShown() {
 
 bool RecordingListModel::HasRowsFor(ListFilter filter) const {
     return std::any_of(rows_.begin(), rows_.end(), [filter](const RecordingRow& row) {
-        return FilterAdmits(filter, row.type);
+        return !row.cutShort && FilterAdmits(filter, row.type);
     });
 }
 
 int RecordingListModel::Position(std::int32_t listIndex) const {
     const auto at = std::lower_bound(
-        rows_.begin(), rows_.end(), listIndex,
-        [](const RecordingRow& row, std::int32_t number) { return row.listIndex < number; });
-    return at != rows_.end() && at->listIndex == listIndex ? static_cast<int>(at - rows_.begin())
-                                                           : -1;
+        numbered_.begin(), numbered_.end(), listIndex,
+        [this](int position, std::int32_t number) { return rows_[position].listIndex < number; });
+    return at != numbered_.end() && rows_[*at].listIndex == listIndex ? *at : -1;
 }
 
 int RecordingListModel::RowOf(std::int32_t listIndex) const {
@@ -125,21 +160,26 @@ QVariant RecordingListModel::data(const QModelIndex& index, int role) const {
         case Qt::DisplayRole:
             switch (index.column()) {
                 case IndexColumn:
-                    return QString::number(row->listIndex);
+                    return row->cutShort ? QString() : QString::number(row->listIndex);
                 case DateColumn:
                     return row->date;
                 case TimeColumn:
                     return row->time;
                 case TypeColumn:
-                    return row->typeText;
+                    return row->cutShort ? Text(TextId::CutShortType).arg(row->typeText)
+                                         : row->typeText;
                 default:
                     return {};
             }
         case Qt::ForegroundRole:
-            return row->missing ? QVariant(skin::kDisabledText) : QVariant();
+            return row->cutShort  ? QVariant(skin::kWarningText)
+                   : row->missing ? QVariant(skin::kDisabledText)
+                                  : QVariant();
         case Qt::ToolTipRole:
         case Qt::AccessibleDescriptionRole:
-            return row->missing ? QVariant(Text(TextId::CouldNotFindFile)) : QVariant();
+            return row->cutShort  ? QVariant(Text(TextId::CutShortDescription))
+                   : row->missing ? QVariant(Text(TextId::CouldNotFindFile))
+                                  : QVariant();
         default:
             return {};
     }

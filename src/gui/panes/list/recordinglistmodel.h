@@ -1,14 +1,13 @@
 #pragma once
 
+#include "core/model/recordinginfo.h"
+
 #include <QAbstractTableModel>
 #include <QString>
 
 #include <cstdint>
 #include <string>
 #include <vector>
-
-class CRecordingInfo;
-enum class RecordingType : std::int32_t;
 
 // The list filters, numbered as the playlist's listType.
 enum class ListFilter : std::int32_t { All = 0, Event = 1, Always = 2, Parking = 3 };
@@ -23,6 +22,9 @@ struct RecordingRow {
     QString typeText;
     std::string path;
     bool missing = false;  // its file was not found when it was to be played
+    // Cut short by a power loss: listed (numbered 0) so that it can be repaired, but not in the
+    // playlist, so never played.
+    bool cutShort = false;
 
     // A copy of the descriptor's list data.
     static RecordingRow Of(const CRecordingInfo& recording);
@@ -31,9 +33,16 @@ struct RecordingRow {
 // Whether a recording of `type` is listed under `filter` (Parking lists ParkingMotion too).
 bool FilterAdmits(ListFilter filter, RecordingType type);
 
+// The rows of the playlist's `recordings` (in their order) with those of the recordings cut
+// short at `cutShort` placed among them by start time, after those of the same time.
+std::vector<RecordingRow> ListRows(const Recordings& recordings,
+                                   const std::vector<std::string>& cutShort);
+
 // The recording list's rows: the four columns "Index", "Date", "Time", "Type" of the rows that
 // the current filter admits, in playlist order. A missing recording's row is drawn dimmed and
-// says why in its tool tip. GUI thread only.
+// says why in its tool tip; a recording cut short is drawn in the warning colour, unnumbered,
+// its type marked, and says what it is and what Repair… does in its tool tip and accessible
+// description. GUI thread only.
 class RecordingListModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -46,7 +55,7 @@ public:
     void SetRows(std::vector<RecordingRow> rows);
     void SetFilter(ListFilter filter);
     ListFilter filter() const { return filter_; }
-    // Whether any row is listed under `filter`.
+    // Whether any row of a playable recording (not cut short) is listed under `filter`.
     bool HasRowsFor(ListFilter filter) const;
 
     // The shown row of the recording numbered `listIndex`, or -1 when the filter hides it.
@@ -70,6 +79,7 @@ private:
     int Position(std::int32_t listIndex) const;
 
     std::vector<RecordingRow> rows_;
-    std::vector<int> shown_;  // positions in rows_ that the filter admits, ascending
+    std::vector<int> numbered_;  // positions in rows_ of the playlist's rows, by listIndex
+    std::vector<int> shown_;     // positions in rows_ that the filter admits, ascending
     ListFilter filter_ = ListFilter::All;
 };

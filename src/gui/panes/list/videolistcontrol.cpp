@@ -16,6 +16,7 @@
 
 #include <QActionGroup>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
@@ -126,6 +127,9 @@ void VideoListControl::CreateMenu() {
     exportVideoAction_ = menu_->addAction(uitext::Text(TextId::MenuExportVideo));
     connect(exportVideoAction_, &QAction::triggered, this, &VideoListControl::OnExportVideo);
     exporter_ = new GpsTrackExporter(this);
+    // Last, so that the keys that reach the entries above stay as they were.
+    repairAction_ = menu_->addAction(uitext::Text(TextId::MenuRepair));
+    connect(repairAction_, &QAction::triggered, this, &VideoListControl::OnRepair);
 }
 
 ListFilterButton* VideoListControl::filterButton(ListFilter filter) const {
@@ -169,6 +173,7 @@ void VideoListControl::contextMenuEvent(QContextMenuEvent* event) {
     }
     exportAction_->setEnabled(model_->rowCount() > 0 && !exporter_->running());
     exportVideoAction_->setEnabled(model_->rowCount() > 0);
+    repairAction_->setEnabled(!ChosenCutShort().empty());
     menu_->popup(event->globalPos());
     event->accept();
 }
@@ -228,7 +233,7 @@ void VideoListControl::MarkRecording(std::int32_t listIndex) {
 void VideoListControl::OnNMDblclkVideolist(const QModelIndex& index) {
     WriteLog(logline::kListDoubleClick);
     const RecordingRow* recording = index.isValid() ? model_->RecordingAt(index.row()) : nullptr;
-    if (recording == nullptr) {
+    if (recording == nullptr || recording->cutShort) {
         return;
     }
     const std::int32_t number = recording->listIndex;
@@ -279,6 +284,21 @@ void VideoListControl::OnExportVideo() {
     }
 }
 
+std::string VideoListControl::ChosenCutShort() const {
+    const QModelIndexList selected = list_->selectionModel()->selectedRows();
+    const int row = selected.size() == 1 ? selected.front().row()
+                    : selected.empty()   ? list_->currentIndex().row()
+                                         : -1;
+    const RecordingRow* recording = model_->RecordingAt(row);
+    return recording != nullptr && recording->cutShort ? recording->path : std::string();
+}
+
+void VideoListControl::OnRepair() {
+    if (const std::string path = ChosenCutShort(); !path.empty()) {
+        emit repairRequested(QFile::decodeName(path.c_str()));
+    }
+}
+
 void VideoListControl::update(const bus::Notification& notification) {
     const auto mark = [this](std::int32_t index) {
         guithread::Post(this, [this, number = index + 1] { MarkRecording(number); });
@@ -306,12 +326,7 @@ void VideoListControl::OnFilesOpened(std::shared_ptr<const Recordings> recording
         return;
     }
     recordings_ = std::move(recordings);
-    std::vector<RecordingRow> rows;
-    rows.reserve(recordings_->size());
-    for (const RecordingPtr& recording : *recordings_) {
-        rows.push_back(RecordingRow::Of(*recording));
-    }
-    model_->SetRows(std::move(rows));
+    model_->SetRows(ListRows(*recordings_, cutShort_));
     trips_->SetRecordings(recordings_);
     markedListIndex_ = 1;
     EnableButtons();

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CSkinListCtrl;
@@ -23,6 +24,8 @@ class QMenu;
 // in its right-click menu, the playing recording marked, and a double click that plays a row.
 // The menu also exports the GPS tracks of the selected rows (Ctrl and Shift select several).
 // A fifth button, Trips (TripList), shows the trips in place of the recordings.
+// Recordings cut short by a power loss are listed among the rows, unnumbered and marked; the
+// menu's last entry, "Repair…", is enabled on such a row and asks the window to repair it.
 //
 // It shows the recordings the playback session publishes and tells the session which to play
 // and which filter Previous and Next follow; the filter shown is always the filter the session
@@ -59,6 +62,17 @@ public:
     // The menu's "Export Video…": asks the window (videoExportRequested) to export the first
     // chosen recording as a video.
     void OnExportVideo();
+    // The menu's "Repair…": asks the window (repairRequested) to repair the chosen recording cut
+    // short.
+    void OnRepair();
+    // The recording cut short of the one selected row (of the current row when none is
+    // selected), or empty.
+    std::string ChosenCutShort() const;
+    // The recordings cut short that the next list published shows among its rows (the load
+    // leaves them out of the playlist, as they cannot be played).
+    void SetCutShortRecordings(std::vector<std::string> paths) { cutShort_ = std::move(paths); }
+    const std::vector<std::string>& cutShortRecordings() const { return cutShort_; }
+
     // The recordings of the selected rows, in list order (the marked one when none is
     // selected): copies of the playlist's descriptors.
     std::vector<CRecordingInfo> ChosenRecordings() const;
@@ -78,6 +92,8 @@ public:
 signals:
     // The menu's "Export Video…" for `recording`; the window opens the export dialog.
     void videoExportRequested(const CRecordingInfo& recording);
+    // The menu's "Repair…" for the recording cut short at `path`.
+    void repairRequested(const QString& path);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -108,6 +124,8 @@ private:
     QMenu* menu_ = nullptr;
     QAction* exportAction_ = nullptr;
     QAction* exportVideoAction_ = nullptr;
+    QAction* repairAction_ = nullptr;    // the menu's last entry
+    std::vector<std::string> cutShort_;  // GUI thread
     GpsTrackExporter* exporter_ = nullptr;
     TripList* trips_ = nullptr;
     std::int32_t markedListIndex_ = -1;  // GUI thread
