@@ -14,6 +14,7 @@
 #include "gui/dialogs/exportvideodialog.h"
 #include "gui/dialogs/videocapturecommand.h"
 #include "gui/evidence/incidentpackageexport.h"
+#include "gui/panes/find/findpanel.h"
 #include "gui/panes/map/gpsmapcontrol.h"
 #include "gui/panes/player/cvideoplayerpane.h"
 
@@ -294,8 +295,11 @@ bool MainWindow::LoadSelection(const std::vector<std::string>& files,
         return false;  // one load at a time
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::vector<std::string> card = folders;
+    card.insert(card.end(), files.begin(), files.end());
     load_ = std::make_unique<RecordingLoadJob>(
-        this, folders, files, [this, after = std::move(after)](RecordingLoadJob::Result result) {
+        this, folders, files,
+        [this, after = std::move(after), card = std::move(card)](RecordingLoadJob::Result result) {
             QApplication::restoreOverrideCursor();
             // The job is done; it goes once this call has returned.
             QMetaObject::invokeMethod(
@@ -308,6 +312,7 @@ bool MainWindow::LoadSelection(const std::vector<std::string>& files,
             const bool loaded = !result.recordings.empty();
             if (loaded) {
                 PublishLoadedRecordings(std::move(result.recordings));
+                findPanel_->IndexCard(card);  // in the background, for the Find box
             }
             if (after) {
                 after(loaded);

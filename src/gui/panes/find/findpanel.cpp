@@ -246,6 +246,7 @@ void FindPanel::ShowResults(Expected<std::vector<findquery::FindResult>> found) 
         return;
     }
     results_ = std::move(*found);
+    table_->clearSelection();
     table_->setRowCount(static_cast<int>(results_.size()));
     for (std::size_t i = 0; i < results_.size(); ++i) {
         const findquery::FindResult& result = results_[i];
