@@ -12,6 +12,7 @@ Usage: mainwindow_journey.py VIEWER MAKE_SAMPLE_CARD SCREENSHOT_FOLDER en|ko
 import glob
 import http.server
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -83,10 +84,28 @@ class Journey:
         if status != 0:
             raise drive.JourneyError("the viewer ended with status %d" % status)
 
+    # The journey's part of its screenshots' names.
+    picture_name = "main"
+
     def picture(self, name):
         self.step += 1
-        drive.screenshot(os.path.join(
-            self.screenshots, "journey-main-%s-%d-%s.png" % (self.language, self.step, name)))
+        drive.screenshot(os.path.join(self.screenshots, "journey-%s-%s-%d-%s.png" % (
+            self.picture_name, self.language, self.step, name)))
+
+    def remake_card(self, card_maker, *options):
+        """Replaces the card with one of these make-sample-card options (small pictures)."""
+        shutil.rmtree(self.card)
+        subprocess.run([card_maker, *options, "--resolution", "320x180", "--no-extras",
+                        self.card], check=True, stdout=subprocess.DEVNULL)
+
+    def playing_window(self):
+        """The viewer's window once it plays, with its current time label."""
+        app = drive.application(os.path.basename(self.viewer))
+        window = drive.top_level(app, "frame", "Korvane Viewer")
+        drive.wait_find(window, "panel", "Channel 1")
+        clock = drive.wait_for("the current time label", lambda: drive.find_described(
+            window, "label", self.texts["current_time"]))
+        return window, clock
 
     def run(self):
         tiles = TileServer(self.work)
