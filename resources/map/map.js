@@ -1,4 +1,4 @@
-// The map pane's page. The viewer drives it through four global functions and gives it the tile
+// The map pane's page. The viewer drives it through five global functions and gives it the tile
 // address template, its attribution and the speed unit in the page's query (tiles=...,
 // attribution=..., speedUnit=kmh or mph; km/h when absent).
 //
@@ -8,6 +8,8 @@
 //                                        its legend), and fits the map to it
 //   resetMap()                           takes the track and the marker away
 //   mapState()                           what the page shows, for the viewer's checks
+//   placeAt(x, y)                        [lat, lon] of that point of the view in pixels, of
+//                                        the view's centre when they are not numbers
 //
 // Arguments are numbers; anything that is not a finite coordinate is ignored.
 /* global L */
@@ -196,6 +198,14 @@
             map.removeLayer(marker);
             marker = null;
         }
+    };
+
+    window.placeAt = function (x, y) {
+        const place =
+            Number.isFinite(x) && Number.isFinite(y)
+                ? map.containerPointToLatLng(L.point(x, y))
+                : map.getCenter();
+        return [place.lat, place.lng];
     };
 
     window.mapState = function () {

@@ -12,6 +12,7 @@ Usage: mainwindow_journey.py VIEWER MAKE_SAMPLE_CARD SCREENSHOT_FOLDER en|ko
 import glob
 import http.server
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -93,6 +94,12 @@ class Journey:
 
     def picture(self, name):
         drive.screenshot(self.picture_path(name))
+
+    def remake_card(self, card_maker, *options):
+        """Replaces the card with one of these make-sample-card options (small pictures)."""
+        shutil.rmtree(self.card)
+        subprocess.run([card_maker, *options, "--resolution", "320x180", "--no-extras",
+                        self.card], check=True, stdout=subprocess.DEVNULL)
 
     def playing(self, since):
         """The application and main window once the current time label reaches `since`, and

@@ -266,6 +266,9 @@ public:
 
 private:
     Expected<void> IndexFile(const std::string& file, const std::string& camera) {
+        if (options_.cancelled && options_.cancelled()) {
+            return Error{ErrorCode::Cancelled, "the index was stopped; nothing was changed"};
+        }
         const std::optional<FileStamp> stamp = StampOf(file);
         if (!stamp) {
             return {};  // a folder named like a recording, or gone since the walk

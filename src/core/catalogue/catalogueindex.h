@@ -19,6 +19,9 @@ struct IndexOptions {
     std::string camera;
     double eventThresholdG = kDefaultEventThresholdG;
     std::int32_t tripGapSeconds = trips::kDefaultGapSeconds;
+    // Asked before each recording: true stops the run, which then changes nothing and fails
+    // with ErrorCode::Cancelled (the viewer closing during a long first index).
+    std::function<bool()> cancelled;
 };
 
 struct IndexReport {

@@ -11,6 +11,8 @@
 #include "gui/base/guithread.h"
 #include "gui/base/uitext.h"
 #include "gui/panes/list/triplist.h"
+#include "gui/panes/find/findpanel.h"
+#include "gui/panes/find/findresultopener.h"
 #include "gui/panes/list/videolistcontrol.h"
 #include "gui/panes/map/gpsmapcontrol.h"
 #include "gui/panes/player/cvideoplayerpane.h"
@@ -53,6 +55,8 @@ MainWindow::~MainWindow() {
     delete playerPane_;  // with the channel and graph panes and the engines
     delete mapPane_;     // with its placeholder
     delete listPane_;
+    delete findOpener_;
+    delete findPanel_;
     context_.RemoveListener(*this);
     ResourceManager::Release();
 }
@@ -110,6 +114,7 @@ void MainWindow::CreatePanes() {
     listPane_->setObjectName("listPane");
     connect(listPane_, &VideoListControl::videoExportRequested, this, &MainWindow::ExportVideo);
     CreateRepairCommand();
+    CreateFindBox();
 }
 
 // The toolbar: tooltip text and icon triples (normal, hot, pressed), with the disabled
@@ -179,7 +184,10 @@ void MainWindow::LayoutPanes() {
         // While the map floats, its placeholder keeps its place.
         QWidget* map = mapPane_->floating() ? mapPane_->placeholder() : mapPane_;
         map->setGeometry(w - 285, kTitleBarHeight, 280, h / 3 + 50);
-        listPane_->setGeometry(w - 285, kTitleBarHeight + h / 3 + 50, 280, 2 * h / 3 - 97);
+        const int listTop = kTitleBarHeight + h / 3 + 50;
+        const int find = findPanel_->PreferredHeight(2 * h / 3 - 97);
+        findPanel_->setGeometry(w - 285, listTop, 280, find);
+        listPane_->setGeometry(w - 285, listTop + find, 280, 2 * h / 3 - 97 - find);
         playerPane_->setGeometry(5, kTitleBarHeight, w - 295, h - 45);
     }
     playerPane_->LayoutControls();
@@ -230,6 +238,7 @@ void MainWindow::ShowSidePanes(bool show) {
         mapPane_->placeholder()->setVisible(show);
     }
     listPane_->setVisible(show);
+    findPanel_->setVisible(show);
 }
 
 void MainWindow::OnBnClickedVideoMinimizeBtn() {

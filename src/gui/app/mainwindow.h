@@ -29,6 +29,8 @@ class QMessageBox;
 class ReportComposer;
 class VideoListControl;
 class ExportVideoDialog;
+class FindPanel;
+class FindResultOpener;
 class QLabel;
 class QMenu;
 class RecordingLoadJob;
@@ -142,6 +144,9 @@ private:
     void CreateRepairCommand();
     void AddRepairedRecording(const QString& path);
 
+    // The Find box above the list, its opener of results and the map's "Recordings here"
+    // (mainwindowfind.cpp).
+    void CreateFindBox();
     // The commands the player pane carries out: transport, volume, brightness and speed.
     void RunPlayerCommand(ViewerCommand command);
 
@@ -159,6 +164,8 @@ private:
     CVideoPlayerPane* playerPane_ = nullptr;
     GPSMapControl* mapPane_ = nullptr;
     VideoListControl* listPane_ = nullptr;
+    FindPanel* findPanel_ = nullptr;
+    FindResultOpener* findOpener_ = nullptr;
 
     ::ImageCapture* imageCapture_ = nullptr;  // children of this window
     ReportComposer* reportComposer_ = nullptr;

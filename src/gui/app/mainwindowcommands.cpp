@@ -15,6 +15,7 @@
 #include "gui/dialogs/videocapturecommand.h"
 #include "gui/evidence/incidentpackageexport.h"
 #include "gui/panes/list/videolistcontrol.h"
+#include "gui/panes/find/findpanel.h"
 #include "gui/panes/map/gpsmapcontrol.h"
 #include "gui/panes/player/cvideoplayerpane.h"
 
@@ -297,8 +298,11 @@ bool MainWindow::LoadSelection(const std::vector<std::string>& files,
         return false;  // one load at a time
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::vector<std::string> card = folders;
+    card.insert(card.end(), files.begin(), files.end());
     load_ = std::make_unique<RecordingLoadJob>(
-        this, folders, files, [this, after = std::move(after)](RecordingLoadJob::Result result) {
+        this, folders, files,
+        [this, after = std::move(after), card = std::move(card)](RecordingLoadJob::Result result) {
             QApplication::restoreOverrideCursor();
             // The job is done; it goes once this call has returned.
             QMetaObject::invokeMethod(
@@ -312,6 +316,7 @@ bool MainWindow::LoadSelection(const std::vector<std::string>& files,
             if (loaded) {
                 listPane_->SetCutShortRecordings(std::move(result.cutShort));
                 PublishLoadedRecordings(std::move(result.recordings));
+                findPanel_->IndexCard(card);  // in the background, for the Find box
             }
             if (after) {
                 after(loaded);

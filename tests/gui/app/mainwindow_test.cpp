@@ -133,7 +133,9 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(window.findChild<QWidget*>("mapPane")->geometry(), QRect(915, 46, 280, 350));
-        QCOMPARE(window.findChild<QWidget*>("listPane")->geometry(), QRect(915, 396, 280, 503));
+        // The Find box, shut, heads the list's place.
+        QCOMPARE(window.findChild<QWidget*>("findPanel")->geometry(), QRect(915, 396, 280, 34));
+        QCOMPARE(window.findChild<QWidget*>("listPane")->geometry(), QRect(915, 430, 280, 469));
         QCOMPARE(window.findChild<QWidget*>("playerPane")->geometry(), QRect(5, 46, 905, 855));
     }
 

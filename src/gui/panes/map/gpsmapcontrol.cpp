@@ -216,6 +216,8 @@ void GPSMapControl::StartBrowser() {
     browser_->setObjectName("mapBrowser");
     browser_->setFocusPolicy(Qt::NoFocus);
     browser_->setVisible(mapShown_);
+    connect(browser_, &QWidget::customContextMenuRequested, this,
+            [this](QPoint point) { ShowPlaceMenu(browser_->mapToGlobal(point), point); });
     LayoutControls();
     noGps_->raise();
     check_->Start(browser_->tiles().CheckUrl());
@@ -258,6 +260,7 @@ void GPSMapControl::update(const bus::Notification& notification) {
                     EnablePopup();
                     pendingRoute_.reset();
                     pendingPosition_.reset();
+                    lastPosition_.reset();
                     if (browser_ != nullptr) {
                         browser_->ResetMap();
                     }
@@ -364,6 +367,7 @@ void GPSMapControl::ShowRoute(const std::vector<RoutePoint>& route) {
 }
 
 void GPSMapControl::ShowPosition(double latitude, double longitude) {
+    lastPosition_ = std::pair(latitude, longitude);
     if (browser_ != nullptr) {
         browser_->PositionChange(latitude, longitude);
     } else {

@@ -11,6 +11,7 @@
 #include <QPointer>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -89,9 +90,17 @@ public:
     QString latitudeText() const;
     QString longitudeText() const;
 
+    // The place at `inBrowser` (a point of the browser), or the map's centre without one, is
+    // handed to `answer` on the GUI thread: the page's answer, or, before the page has loaded,
+    // the car's last position. False, and no answer, without either (gpsmapcontrolmenu.cpp).
+    bool AskPlace(std::optional<QPoint> inBrowser,
+                  std::function<void(double latitude, double longitude)> answer);
+
 signals:
     // A connection check has answered.
     void connectionChecked(bool online);
+    // The right-click menu's "Recordings here" at this place.
+    void recordingsHereRequested(double latitude, double longitude);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -99,6 +108,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     enum class Connection { Unknown, Online, Offline };
@@ -119,6 +129,11 @@ private:
     void CreateLabels();
     void LayoutControls();
     void CreatePlaceholder();
+    // The right-click menu at `global`, for the point `inBrowser` of the browser (the map's
+    // centre without one).
+    void ShowPlaceMenu(QPoint global, std::optional<QPoint> inBrowser);
+    // Whether AskPlace would answer.
+    bool ShowsPlace() const;
 
     // Widget work of the notifications (GUI thread).
     void ShowMap();
@@ -150,6 +165,7 @@ private:
     // What the page is to show once the browser exists.
     std::shared_ptr<const std::vector<RoutePoint>> pendingRoute_;
     std::optional<std::pair<double, double>> pendingPosition_;
+    std::optional<std::pair<double, double>> lastPosition_;  // the car's, last shown
     SkinButton* popup_ = nullptr;
     QLabel* popupText_ = nullptr;  // "Zoom in" or "Zoom out", beside the button
     MapBrowser* browser_ = nullptr;

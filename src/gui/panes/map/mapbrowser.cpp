@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QUrlQuery>
+#include <QVariant>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -74,7 +75,8 @@ MapBrowser::MapBrowser(const QString& pagePath, const MapTileSource& tiles, Spee
     settings->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
     setPage(page);
     page->setBackgroundColor(QColor(60, 60, 60));
-    setContextMenuPolicy(Qt::NoContextMenu);
+    // No browser menu (reload, back, inspect); the pane shows its own on this signal.
+    setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWebEngineView::loadStarted, this, [this] { loaded_ = false; });
     connect(this, &QWebEngineView::loadFinished, this, &MapBrowser::OnLoadFinished);
 }
@@ -128,6 +130,21 @@ void MapBrowser::ResetMap() {
     if (loaded_) {
         page()->runJavaScript("resetMap()");
     }
+}
+
+bool MapBrowser::PlaceAt(std::optional<QPoint> point, PlaceAnswer answer) {
+    if (!loaded_) {
+        return false;
+    }
+    const QString script = point ? QStringLiteral("placeAt(%1, %2)").arg(point->x()).arg(point->y())
+                                 : QStringLiteral("placeAt()");
+    page()->runJavaScript(script, [answer = std::move(answer)](const QVariant& result) {
+        const QVariantList place = result.toList();
+        if (place.size() == 2) {
+            answer(place[0].toDouble(), place[1].toDouble());
+        }
+    });
+    return true;
 }
 
 void MapBrowser::Call(const QString& script, QString& waiting) {

@@ -5,10 +5,13 @@
 #include "gui/panes/map/maprequestfilter.h"
 #include "gui/panes/map/maptilesource.h"
 
+#include <QPoint>
 #include <QString>
 #include <QWebEngineView>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QWebEngineProfile;
@@ -45,6 +48,10 @@ public:
     void ShowRoute(const std::vector<RoutePoint>& route);
     // The page's resetMap: no track, no car.
     void ResetMap();
+    // The page's placeAt: the latitude and longitude of `point` of the view (of its centre
+    // without one), handed to `answer` on the GUI thread; nothing before the page has loaded.
+    using PlaceAnswer = std::function<void(double latitude, double longitude)>;
+    bool PlaceAt(std::optional<QPoint> point, PlaceAnswer answer);
 
     const QString& pagePath() const { return pagePath_; }
     const MapTileSource& tiles() const { return tiles_; }
