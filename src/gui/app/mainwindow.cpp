@@ -106,6 +106,8 @@ void MainWindow::CreatePanes() {
     listPane_ = new VideoListControl(*session_, this);
     listPane_->setObjectName("listPane");
     connect(listPane_, &VideoListControl::videoExportRequested, this, &MainWindow::ExportVideo);
+    connect(listPane_, &VideoListControl::incidentPackageRequested, this,
+            [this] { RunCommand(ViewerCommand::ExportIncidentPackage); });
 }
 
 // The toolbar: tooltip text and icon triples (normal, hot, pressed), with the disabled

@@ -74,6 +74,9 @@ public:
 signals:
     // The menu's "Export Video…" for `recording`; the window opens the export dialog.
     void videoExportRequested(const CRecordingInfo& recording);
+    // The menu's "Export Incident Package…" (enabled while a recording is marked); the window
+    // runs the File menu's command.
+    void incidentPackageRequested();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -104,6 +107,7 @@ private:
     QMenu* menu_ = nullptr;
     QAction* exportAction_ = nullptr;
     QAction* exportVideoAction_ = nullptr;
+    QAction* incidentPackageAction_ = nullptr;
     GpsTrackExporter* exporter_ = nullptr;
     std::int32_t markedListIndex_ = -1;  // GUI thread
     int markedRow_ = -1;                 // GUI thread: the row last scrolled into view
