@@ -3,7 +3,8 @@
 Starts the viewer on a sample card, lets it play, opens the File menu with a right click and
 chooses Export Incident Package, gives the dialog a folder of our own and keeps its
 range (the paused moment less and plus 30 s), answers No to opening the new folder, and checks
-the package with `korvane-tool verify`, its report with pdftotext and its clip with ffprobe.
+the package with `korvane-tool verify`, its report (with the range's summary) with pdftotext
+and its clip with ffprobe.
 It leaves a screenshot of every state.
 
 Usage: incidentpackage_journey.py VIEWER MAKE_SAMPLE_CARD SCREENSHOT_FOLDER en|ko
@@ -19,8 +20,9 @@ import atspidriver as drive
 import mainwindow_journey
 
 TEXTS = {
-    "en": {"title": "Export Incident Package", "folder": "Save in"},
-    "ko": {"title": "사고 자료 내보내기", "folder": "저장 위치"},
+    "en": {"title": "Export Incident Package", "folder": "Save in",
+           "summary": "Incident summary"},
+    "ko": {"title": "사고 자료 내보내기", "folder": "저장 위치", "summary": "사고 요약"},
 }
 
 
@@ -79,6 +81,11 @@ class Journey(mainwindow_journey.Journey):
                                 capture_output=True, text=True)
         if "Car Korvane Report" not in report.stdout:
             raise drive.JourneyError("the report lacks its title:\n" + report.stdout[:400])
+        for text in (self.texts["summary"], "data/originals/", "Recorder clock"
+                     if self.language == "en" else "GPS"):
+            if text not in report.stdout:
+                raise drive.JourneyError("the report's summary lacks %r:\n%s" % (
+                    text, report.stdout[-1500:]))
         frames = subprocess.run(
             ["ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0",
              "-show_entries", "stream=nb_read_frames", "-of", "csv=p=0",

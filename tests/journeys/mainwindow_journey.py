@@ -284,12 +284,13 @@ class Journey:
         drive.wait_for("the event recording to play", lambda: clock.name <= "00:00:02")
         self.picture("list-event")
 
-        # Its GPS track exported through the list's menu, the entry before the last (Export
-        # Video); Qt keeps pop-up menus out of the accessibility tree, so the keyboard chooses it.
+        # Its GPS track exported through the list's menu, the third entry from the end (before
+        # Export Incident Package… and Export Video…); Qt keeps pop-up menus out of the
+        # accessibility tree, so the keyboard chooses it.
         subprocess.run(["xdotool", "mousemove", str(x + width // 2), str(y + height // 2),
                         "click", "3"], check=True)
         self.picture("list-menu")
-        subprocess.run(["xdotool", "key", "Up", "Up", "Return"], check=True)
+        subprocess.run(["xdotool", "key", "Up", "Up", "Up", "Return"], check=True)
         app = drive.application(os.path.basename(self.viewer))
         dialog = drive.top_level(app, "dialog", self.texts["export"])
         target = os.path.join(self.work, "event-track.kml")

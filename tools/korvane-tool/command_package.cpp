@@ -3,6 +3,9 @@
 #include "core/evidence/incidentpackage.h"
 #include "core/evidence/ziparchive.h"
 #include "core/library/recordingscan.h"
+#include "offscreenapplication.h"
+#include "report/reportattime.h"
+#include "report/reportpdf.h"
 #include "timearguments.h"
 
 #include <signal.h>
@@ -30,6 +33,11 @@ card, folders or recordings to take the recordings from. The bag holds
   data/clip.mp4     the range with SECONDS (default 10) either side as one file without
                     re-encoding, across the continuous recordings (the event recordings when
                     there are none);
+  data/report.pdf   the printed report at --from (both cameras' pictures, the position and
+                    the G-sensor value) and a summary: the range on the recorder's clock and in
+                    UTC from GPS, the clock's offset from GPS time, the positions at the start
+                    and the end, the top speed, the peak G-sensor value and every original with
+                    its SHA-256;
   data/track.gpx, track.kml, track.geojson, track.csv
                     the GPS track of the clip's recordings, the event recordings as events;
   manifest-sha256.txt, bag-info.txt, tagmanifest-sha256.txt, bagit.txt.
@@ -83,6 +91,28 @@ private:
     struct sigaction previousInterrupt_ {};
     struct sigaction previousTerminate_ {};
 };
+
+// Draws data/report.pdf as the viewer does, from the recordings alone; what it goes without is
+// added to `notes`.
+Expected<void> WriteReport(const evidence::IncidentSummary& summary,
+                           const std::filesystem::path& path, std::vector<std::string>& notes) {
+    ReportData report;
+    if (summary.startRecording != nullptr) {
+        std::vector<std::string> problems;
+        report = ReportAtTime(*summary.startRecording, summary.startRecordingSeconds, problems);
+        for (const std::string& problem : problems) {
+            notes.push_back("the report goes without the picture of " + problem);
+        }
+    } else {
+        notes.push_back("the report has no pictures: no readable recording holds --from");
+    }
+    report.summary = std::make_shared<const evidence::IncidentSummary>(summary);
+    QString error;
+    if (!SaveReportAsPdf(report, QString::fromStdString(path.string()), error)) {
+        return Error{ErrorCode::WriteFailed, "the report: " + error.toStdString()};
+    }
+    return {};
+}
 
 std::string Today() {
     const std::time_t now = std::time(nullptr);
@@ -142,6 +172,13 @@ int RunPackageCommand(const PackageOptions& options) {
         return ReportFailure(kCommand, zipPath.string() + " exists already");
     }
 
+    // The report's fonts need a Qt Gui application; no display is used.
+    const OffscreenApplication application(kCommand);
+    std::vector<std::string> reportNotes;
+    request.writeReport = [&reportNotes](const evidence::IncidentSummary& summary,
+                                         const std::filesystem::path& path) {
+        return WriteReport(summary, path, reportNotes);
+    };
     const InterruptCancels interrupts;
     const bool terminal = isatty(STDERR_FILENO) != 0;
     int shownPercent = -1;
@@ -171,6 +208,9 @@ int RunPackageCommand(const PackageOptions& options) {
                 static_cast<long long>(made->clipDurationMs % 1000), made->payloadFiles,
                 static_cast<unsigned long long>(made->payloadBytes), request.destination.c_str());
     for (const std::string& note : made->notes) {
+        std::printf("Note: %s\n", note.c_str());
+    }
+    for (const std::string& note : reportNotes) {
         std::printf("Note: %s\n", note.c_str());
     }
     if (options.zip) {

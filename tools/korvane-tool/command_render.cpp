@@ -1,12 +1,10 @@
 #include "commands.h"
 #include "core/library/recordingscan.h"
 #include "core/model/localtime.h"
+#include "offscreenapplication.h"
 #include "recordingfile.h"
-#include "render/avhandles.h"
 #include "render/renderjob.h"
 #include "timearguments.h"
-
-#include <QGuiApplication>
 
 #include <unistd.h>
 
@@ -205,17 +203,6 @@ Expected<std::vector<render::RenderSource>> SourcesOf(const RenderOptions& optio
     return inRange;
 }
 
-// Only the libraries' errors reach the user; their notes (x264's statistics, Qt's remarks on a
-// missing runtime folder) would bury the command's own lines.
-void QuietLibraries() {
-    av_log_set_level(AV_LOG_ERROR);
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type == QtCriticalMsg || type == QtFatalMsg) {
-            std::fprintf(stderr, "korvane-tool render: %s\n", message.toLocal8Bit().constData());
-        }
-    });
-}
-
 // "frames 120/600  45.2 fps  0:10 left", rewritten in place on a terminal.
 void ShowProgress(const render::RenderProgress& progress) {
     const auto left = static_cast<long long>(progress.secondsLeft + 0.5);
@@ -243,13 +230,8 @@ int RunRenderCommand(const RenderOptions& options) {
         return ReportFailure(kCommand, sources.error().detail,
                              sources.error().code == ErrorCode::InvalidArgument ? kUsage : nullptr);
     }
-    QuietLibraries();
     // The overlay's fonts need a Qt Gui application; no display is used.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    int argc = 1;
-    char name[] = "korvane-tool";
-    char* argv[] = {name, nullptr};
-    const QGuiApplication application(argc, argv);
+    const OffscreenApplication application(kCommand);
     const bool terminal = isatty(STDERR_FILENO) == 1;
     const Expected<render::RenderedVideo> rendered = render::RenderVideo(
         *sources, *settings, options.output,

@@ -276,6 +276,20 @@ enum class TextId : std::int32_t {
     IncidentCancelled = 11109,
     IncidentRangeEmpty = 11110,
     IncidentNoReport = 11111,
+    // The summary page of the incident package's report.
+    SummaryHeading = 11112,
+    SummaryRangeLocal = 11113,
+    SummaryRangeUtc = 11114,
+    SummaryClockOffset = 11115,
+    SummaryStartPosition = 11116,
+    SummaryEndPosition = 11117,
+    SummaryTopSpeed = 11118,
+    SummaryPeakG = 11119,
+    SummaryRecorder = 11120,
+    SummaryOriginals = 11121,
+    SummaryDamaged = 11122,
+    SummaryNotRecorded = 11123,
+    SummaryRangeUtcUnknown = 11124,
 
     // Trips in the list.
     TripsFilter = 11200,

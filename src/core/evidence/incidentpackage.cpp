@@ -44,7 +44,7 @@ std::string FormatTime(std::int64_t localSeconds) {
 struct Candidate {
     std::filesystem::path path;
     std::int64_t startSeconds = 0;
-    std::unique_ptr<CRecordingInfo> recording;  // null when its metadata cannot be read
+    std::shared_ptr<const CRecordingInfo> recording;  // null when its metadata cannot be read
 };
 
 // The recordings that belong to the padded range [from, to], in time order.
@@ -58,7 +58,7 @@ std::vector<Candidate> RecordingsOfRange(const std::vector<std::filesystem::path
             continue;
         }
         const std::string name = path.filename().string();
-        auto recording = std::make_unique<CRecordingInfo>(
+        auto recording = std::make_shared<CRecordingInfo>(
             start, recordingscan::ClassifyRecording(name), path.string(), name);
         const Expected<void> read = MP4FileLoader().GetMetadataFromMP4File(*recording);
         if (read) {
@@ -350,6 +350,33 @@ Expected<void> WriteTracks(const std::vector<Candidate>& recordings,
     return {};
 }
 
+std::vector<std::shared_ptr<const CRecordingInfo>> Readable(
+    const std::vector<Candidate>& recordings) {
+    std::vector<std::shared_ptr<const CRecordingInfo>> readable;
+    for (const Candidate& candidate : recordings) {
+        if (candidate.recording != nullptr) {
+            readable.push_back(candidate.recording);
+        }
+    }
+    return readable;
+}
+
+// The summary of the range for the report, once the originals are in the bag: CopyOriginals
+// put the recordings first, in their order, then the settings file.
+IncidentSummary Summarize(const PackageRequest& request, const std::vector<Candidate>& recordings,
+                          const Payload& payload) {
+    const auto readable = Readable(recordings);
+    IncidentSummary summary = SummarizeRange(readable, request.fromSeconds, request.toSeconds);
+    summary.recorder = DescribeRecorder(readable, request.settingsFile.has_value());
+    const std::size_t originals =
+        std::min(payload.files.size(), recordings.size() + (request.settingsFile ? 1 : 0));
+    for (std::size_t i = 0; i < originals; ++i) {
+        const bool damaged = i < recordings.size() && recordings[i].recording == nullptr;
+        summary.originals.push_back({payload.files[i].path, payload.files[i].sha256, damaged});
+    }
+    return summary;
+}
+
 }  // namespace
 
 std::optional<std::filesystem::path> FindCardSettingsFile(const std::filesystem::path& recording) {
@@ -394,9 +421,6 @@ Expected<Package> MakePackage(const PackageRequest& request, const PackageProgre
     if (auto made = MakeFolder(payload.bag / "data"); !made) {
         return made.error();
     }
-    for (const auto& extra : request.extraFiles) {
-        payload.total += std::filesystem::file_size(extra.second, error);
-    }
     if (auto copied = CopyOriginals(recordings, request.settingsFile, payload); !copied) {
         return copied.error();
     }
@@ -413,9 +437,14 @@ Expected<Package> MakePackage(const PackageRequest& request, const PackageProgre
     if (!clipped) {
         return clipped.error();
     }
-    for (const auto& [name, source] : request.extraFiles) {
-        if (auto copied = CopyOriginal(source, payload.bag / "data" / name, payload); !copied) {
-            return copied.error();
+    if (request.writeReport) {
+        const IncidentSummary summary = Summarize(request, recordings, payload);
+        const std::filesystem::path report = payload.bag / "data" / "report.pdf";
+        if (auto written = request.writeReport(summary, report); !written) {
+            return written.error();
+        }
+        if (auto added = AddWrittenFile(report, payload); !added) {
+            return added.error();
         }
     }
     if (auto written = WriteTracks(recordings, *clipped, "Incident " + range, payload); !written) {
@@ -429,6 +458,11 @@ Expected<Package> MakePackage(const PackageRequest& request, const PackageProgre
     if (!package.damaged.empty()) {
         description += ", " + std::to_string(package.damaged.size()) +
                        " of them cut short and left out of the clip";
+    }
+    if (const std::string recorder =
+            DescribeRecorder(Readable(recordings), request.settingsFile.has_value());
+        !recorder.empty()) {
+        description += "; recorded by a " + recorder;
     }
     bagit::BagInfo info = {
         {"Bagging-Date", request.baggingDate},

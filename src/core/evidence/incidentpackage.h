@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/base/expected.h"
+#include "core/evidence/incidentsummary.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -18,6 +19,8 @@
 //   across the continuous recordings (the event recordings when there are none);
 // - data/track.gpx, .kml, .geojson, .csv: the GPS track of the clip's recordings, with the
 //   event recordings as events;
+// - data/report.pdf: the printed report with the summary of the range, which the caller's
+//   ReportWriter draws (the core draws no pages);
 // - the BagIt tag files with SHA-256 manifests.
 // A recording belongs to the range when it overlaps the range with its padding (its start from
 // its name, its length from its metadata). A recording whose metadata cannot be read (cut short
@@ -38,9 +41,9 @@ struct PackageRequest {
     std::int64_t padSeconds = 10;       // of the clip, either side
     std::filesystem::path destination;  // the bag's folder, which must not exist
     std::optional<std::filesystem::path> settingsFile;  // the card's, copied when given
-    // Files the caller made for the package (the printed report), each copied into data/ under
-    // its name there ("report.pdf") and hashed like an original.
-    std::vector<std::pair<std::string, std::filesystem::path>> extraFiles;
+    // Writes data/report.pdf (the path given) from the summary of the range, once the originals
+    // are copied and hashed; an error fails the package. No report when empty.
+    std::function<Expected<void>(const IncidentSummary&, const std::filesystem::path&)> writeReport;
     std::string softwareAgent;  // Bag-Software-Agent: the program's name and version
     std::string baggingDate;    // Bagging-Date: "YYYY-MM-DD"
 };

@@ -130,6 +130,7 @@ void CRecordingInfo::ClearSamples() {
     gSensorSamples.clear();
     gSensorTimes.clear();
     gpsSamples.clear();
+    gpsUtcSeconds.clear();
 }
 
 void CRecordingInfo::BuildGSensorTimes() {

@@ -104,6 +104,10 @@ public:
     std::vector<GSensorSample> gSensorSamples;
     std::vector<double> gSensorTimes;
     std::vector<GpsSample> gpsSamples;
+    // The GPS receiver's time of each of gpsSamples, as seconds of UTC from 1970-01-01, or
+    // kNoGpsTime; empty when the layout carries no time (the tagged one).
+    std::vector<std::int64_t> gpsUtcSeconds;
+    static constexpr std::int64_t kNoGpsTime = -1;
 
     std::string dateText;  // "2012-03-05"
     std::string timeText;  // "07:08:09"

@@ -1,5 +1,6 @@
 #include "core/mp4/metadatadecoder.h"
 
+#include "core/model/localtime.h"
 #include "core/mp4/boxes/bigendian.h"
 #include "core/mp4/fileparser.h"
 
@@ -90,7 +91,10 @@ void DecodeUntaggedSample(CFileParser& parser, std::int64_t chunk, CRecordingInf
         const std::optional<GpsSample> sample =
             DecodeGpsRecord(std::string_view(reinterpret_cast<const char*>(bytes.data()), length));
         if (sample) {
+            const std::string_view text(reinterpret_cast<const char*>(bytes.data()), length);
             recording.gpsSamples.push_back(*sample);
+            recording.gpsUtcSeconds.push_back(
+                DecodeGpsRecordTime(text).value_or(CRecordingInfo::kNoGpsTime));
         }
     }
 }
@@ -192,6 +196,45 @@ std::optional<GpsSample> DecodeGpsRecord(std::string_view record) {
     sample.longitude = DegreesAndMinutes(fields[5], 3);
     sample.speedKmh = LeadingNumber(fields[7]) * kKnotsToKmh;
     return sample;
+}
+
+std::optional<std::int64_t> DecodeGpsRecordTime(std::string_view record) {
+    if (record.size() < 1 + kRmcPrefix.size() ||
+        record.substr(1, kRmcPrefix.size()) != kRmcPrefix) {
+        return std::nullopt;
+    }
+    record = record.substr(0, record.find('*'));
+    // Fields as the sentence numbers them: 1 the time, 9 the date.
+    std::array<std::string_view, 10> fields{};
+    for (std::size_t index = 0; index < fields.size() && !record.empty(); ++index) {
+        const std::size_t comma = record.find(',');
+        fields[index] = record.substr(0, comma);
+        record = comma == std::string_view::npos ? std::string_view() : record.substr(comma + 1);
+    }
+    const auto twoDigits = [](std::string_view text, std::size_t at) -> std::optional<int> {
+        if (text.size() < at + 2 || text[at] < '0' || text[at] > '9' || text[at + 1] < '0' ||
+            text[at + 1] > '9') {
+            return std::nullopt;
+        }
+        return (text[at] - '0') * 10 + (text[at + 1] - '0');
+    };
+    const auto hour = twoDigits(fields[1], 0);
+    const auto minute = twoDigits(fields[1], 2);
+    const auto second = twoDigits(fields[1], 4);
+    const auto day = twoDigits(fields[9], 0);
+    const auto month = twoDigits(fields[9], 2);
+    const auto year = twoDigits(fields[9], 4);
+    if (!hour || !minute || !second || !day || !month || !year || *hour > 23 || *minute > 59 ||
+        *second > 60 || *month < 1 || *month > 12 || *day < 1 || *day > 31) {
+        return std::nullopt;
+    }
+    // UTC counts like the recorder's local clock: no zone, no leap seconds.
+    const DateTime date{2000 + *year, *month, *day, 0, 0, 0};
+    const std::int64_t midnight = ToLocalSeconds(date);
+    if (FromLocalSeconds(midnight) != date) {
+        return std::nullopt;  // 31 February and its kind
+    }
+    return midnight + *hour * 3600 + *minute * 60 + *second;
 }
 
 double LeadingNumber(std::string_view text) {

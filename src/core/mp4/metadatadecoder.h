@@ -40,6 +40,10 @@ double DecodeAcceleration(std::uint8_t sign, std::uint8_t value);
 // not an RMC sentence, has no '*' or has fewer than 8 non-empty fields. The status is not
 // consulted: a void fix is used like a valid one.
 std::optional<GpsSample> DecodeGpsRecord(std::string_view record);
+// The time of an untagged GPS record as seconds of UTC from 1970-01-01: the sentence's time
+// (hhmmss) and date (ddmmyy, the years 2000 to 2099) fields, counted as they stand, empty ones
+// included. Empty when the record is no RMC sentence or either field is missing or invalid.
+std::optional<std::int64_t> DecodeGpsRecordTime(std::string_view record);
 // The decimal number at the start of `text` (after blanks), 0 when there is none. Independent
 // of the C locale.
 double LeadingNumber(std::string_view text);

@@ -115,6 +115,8 @@ void MainWindow::CreatePanes() {
     connect(listPane_, &VideoListControl::videoExportRequested, this, &MainWindow::ExportVideo);
     CreateRepairCommand();
     CreateFindBox();
+    connect(listPane_, &VideoListControl::incidentPackageRequested, this,
+            [this] { RunCommand(ViewerCommand::ExportIncidentPackage); });
 }
 
 // The toolbar: tooltip text and icon triples (normal, hot, pressed), with the disabled

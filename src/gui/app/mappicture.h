@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/report/reportdata.h"
+#include "gui/report/mappicturesource.h"
 
 class GPSMapControl;
 class QWidget;

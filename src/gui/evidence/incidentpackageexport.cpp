@@ -6,14 +6,13 @@
 #include "gui/base/uitext.h"
 #include "gui/evidence/incidentrangedialog.h"
 #include "gui/report/reportcomposer.h"
-#include "gui/report/reportpdf.h"
+#include "report/reportpdf.h"
 
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QProgressDialog>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 
@@ -80,32 +79,35 @@ void IncidentPackageExport::Run(const QString& folder) {
     request.softwareAgent = std::string("Korvane Viewer ") + ProgramVersion();
     request.baggingDate = QDate::currentDate().toString(Qt::ISODate).toStdString();
 
-    // The printed report of the paused moment goes in as report.pdf; without it the package is
-    // still made, and says so.
+    // The printed report of the paused moment goes in as report.pdf with the summary of the
+    // range, which the package's job draws once it has measured the range and hashed the
+    // originals; pictures the composition could not take are told now.
     composing_ = composer_.ComposeReportData([this, request = std::move(request)](
                                                  ReportData report, QStringList problems) mutable {
         composing_ = false;
-        reportFolder_ = std::make_unique<QTemporaryDir>();
-        const QString pdf = reportFolder_->filePath("report.pdf");
-        QString error;
-        if (reportFolder_->isValid() && SaveReportAsPdf(report, pdf, error)) {
-            request.extraFiles.push_back({"report.pdf", QFile::encodeName(pdf).toStdString()});
-        } else {
-            problems << error;
-        }
         if (!problems.isEmpty() && owner_ != nullptr) {
             QMessageBox::warning(owner_, uitext::Text(TextId::IncidentPackageTitle),
                                  uitext::Text(TextId::IncidentNoReport).arg(problems.join('\n')));
         }
-        Start(std::move(request));
+        Start(std::move(request), std::move(report));
     });
     if (!composing_) {
-        Start(std::move(request));
+        Start(std::move(request), ReportData{});
     }
 }
 
-void IncidentPackageExport::Start(evidence::PackageRequest request) {
+void IncidentPackageExport::Start(evidence::PackageRequest request, ReportData report) {
     const QString destination = QFile::decodeName(request.destination.c_str());
+    request.writeReport = [report = std::move(report)](
+                              const evidence::IncidentSummary& summary,
+                              const std::filesystem::path& path) mutable -> Expected<void> {
+        report.summary = std::make_shared<const evidence::IncidentSummary>(summary);
+        QString error;
+        if (!SaveReportAsPdf(report, QFile::decodeName(path.c_str()), error)) {
+            return Error{ErrorCode::WriteFailed, error.toStdString()};
+        }
+        return {};
+    };
     progress_ = new QProgressDialog(uitext::Text(TextId::IncidentMaking),
                                     uitext::Text(TextId::Cancel), 0, 100, owner_);
     progress_->setWindowTitle(uitext::Text(TextId::IncidentPackageTitle));
@@ -137,7 +139,6 @@ void IncidentPackageExport::Start(evidence::PackageRequest request) {
 void IncidentPackageExport::Cancel() {
     // The job removes what it built once it sees the cancel; waiting for it takes that long.
     job_.reset();
-    reportFolder_.reset();
     if (progress_ != nullptr) {
         progress_->deleteLater();
     }
@@ -151,7 +152,6 @@ void IncidentPackageExport::Cancel() {
 void IncidentPackageExport::Finish(const Expected<evidence::Package>& made,
                                    const QString& destination) {
     job_.reset();
-    reportFolder_.reset();
     if (progress_ != nullptr) {
         progress_->blockSignals(true);  // closing is no cancel
         progress_->deleteLater();

@@ -3,6 +3,7 @@
 #include "core/base/expected.h"
 #include "core/evidence/incidentpackage.h"
 #include "gui/base/backgroundjob.h"
+#include "report/reportdata.h"
 
 #include <QObject>
 #include <QPointer>
@@ -12,15 +13,15 @@
 
 class PlaybackSession;
 class QProgressDialog;
-class QTemporaryDir;
 class ReportComposer;
 class QWidget;
 
 // The viewer's "Export Incident Package…": pauses playback, asks for the range (by default the
 // paused moment less and plus kDefaultSpan) and the folder, composes the printed report at the
-// paused moment, then makes the package of the playlist's recordings on a background job, with
-// a progress dialog whose Cancel leaves nothing written, and tells the outcome over `owner`,
-// offering to open the new folder. GUI thread only.
+// paused moment, then makes the package of the playlist's recordings on a background job (which
+// draws the report with the range's summary as data/report.pdf), with a progress dialog whose
+// Cancel leaves nothing written, and tells the outcome over `owner`, offering to open the new
+// folder. GUI thread only.
 class IncidentPackageExport : public QObject {
     Q_OBJECT
 
@@ -41,7 +42,7 @@ signals:
     void finished(bool ok, const QString& message);
 
 private:
-    void Start(evidence::PackageRequest request);
+    void Start(evidence::PackageRequest request, ReportData report);
     void Finish(const Expected<evidence::Package>& made, const QString& destination);
     void Cancel();
 
@@ -49,7 +50,6 @@ private:
     ReportComposer& composer_;
     QPointer<QWidget> owner_;
     bool composing_ = false;
-    std::unique_ptr<QTemporaryDir> reportFolder_;  // the report's PDF until it is packaged
     QPointer<QProgressDialog> progress_;
     std::unique_ptr<BackgroundJob<Expected<evidence::Package>>> job_;
 };

@@ -1,7 +1,7 @@
 #include "gui/report/cprintcontrol.h"
 
 #include "gui/report/cviewprintpreview.h"
-#include "gui/report/reportpages.h"
+#include "gui/report/reportprint.h"
 
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -27,7 +27,7 @@ bool CPrintControl::PrintWithDialog(const ReportData& report, QWidget* parent) {
         return false;
     }
     QString error;
-    if (!ReportPages::Print(printer, report, error)) {
+    if (!PrintReportPages(printer, report, error)) {
         QMessageBox::warning(parent, parent->window()->windowTitle(), error);
         return false;
     }

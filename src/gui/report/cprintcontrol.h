@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gui/report/cviewprintpreview.h"
-#include "gui/report/reportdata.h"
+#include "report/reportdata.h"
 
 #include <QObject>
 #include <QPointer>

@@ -3,8 +3,9 @@
 #include "gui/base/accessiblerole.h"
 #include "gui/base/uitext.h"
 #include "gui/report/cprintcontrol.h"
-#include "gui/report/reportpages.h"
-#include "gui/report/reportpdf.h"
+#include "gui/report/reportprint.h"
+#include "report/reportpages.h"
+#include "report/reportpdf.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -41,7 +42,7 @@ CViewPrintPreview::CViewPrintPreview(ReportData report, QString pdfFolder, QWidg
     pages_->setAccessibleName(Text(TextId::PreviewPages));
     connect(pages_, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* printer) {
         QString error;
-        ReportPages::Print(*printer, report_, error);
+        PrintReportPages(*printer, report_, error);
     });
     connect(pages_, &QPrintPreviewWidget::previewChanged, this, &CViewPrintPreview::ShowPageNumber);
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/report/reportdata.h"
+#include "report/reportdata.h"
 
 #include <QString>
 #include <QWidget>

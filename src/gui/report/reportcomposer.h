@@ -2,7 +2,8 @@
 
 #include "core/model/recordinginfo.h"
 #include "core/playback/playbacksession.h"
-#include "gui/report/reportdata.h"
+#include "gui/report/mappicturesource.h"
+#include "report/reportdata.h"
 
 #include <QObject>
 #include <QStringList>

@@ -75,6 +75,29 @@ TEST(MetadataDecoder, GpsRecords) {
     }
 }
 
+// The receiver's time: the time and date fields where the sentence puts them, whatever the
+// fields between them hold.
+TEST(MetadataDecoder, GpsRecordTimes) {
+    const struct {
+        const char* record;
+        std::int64_t utc;  // -1: none
+    } cases[] = {
+        // Two digits of year are this century's.
+        {"G$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A", 3920186119},
+        {"G$GPRMC,231007.00,A,3733.6,N,12658.7,E,20.0,90.0,010524,,,A*00", 1714605007},
+        {"G$GPRMC,000000,V,,,,,,,291224,,,N*53", 1735430400},  // no fix, the time all the same
+        {"G$GPRMC,,A,3733.6,N,12658.7,E,20.0,90.0,010524,,,A*00", -1},        // no time
+        {"G$GPRMC,231007,A,3733.6,N,12658.7,E,20.0,90.0,,,,A*00", -1},        // no date
+        {"G$GPRMC,231007,A,3733.6,N,12658.7,E,20.0,90.0,310224,,,A*00", -1},  // 31 February
+        {"G$GPRMC,246000,A,3733.6,N,12658.7,E,20.0,90.0,010524,,,A*00", -1},  // hour 24
+        {"G$GPRMC,2310,A,3733.6,N,12658.7,E*", -1},
+        {"G$GPGGA,231007,A,3733.6,N,12658.7,E,20.0,90.0,010524*00", -1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(metadata::DecodeGpsRecordTime(c.record).value_or(-1), c.utc) << c.record;
+    }
+}
+
 TEST(MetadataDecoder, LeadingNumbers) {
     struct Case {
         const char* text;

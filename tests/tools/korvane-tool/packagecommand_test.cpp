@@ -4,6 +4,7 @@
 
 #include "testsupport/cardmaker.h"
 #include "testsupport/files.h"
+#include "testsupport/pdftools.h"
 #include "testsupport/tempdir.h"
 #include "toolrun.h"
 
@@ -13,6 +14,7 @@
 
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <vector>
 
@@ -143,6 +145,11 @@ TEST_F(PackageCommand, MakesAValidBagOfTheOriginalsClipAndTrackThatVerifyChecks)
               std::to_string(files + 4 + 5) + "\n")
         << "every file and folder of the bag in its archive";
 
+    // The report's summary: the recordings' tagged metadata carries no GPS time.
+    EXPECT_NE(testsupport::PdfPageText(bag / "data" / "report.pdf", 3)
+                  .find("Range in UTC from GPS: not recorded"),
+              std::string::npos);
+
     ToolRun verified = RunTool("verify " + Quote(bag.string()));
     EXPECT_EQ(verified.status, 0) << verified.out;
     EXPECT_EQ(verified.out, "valid\n");
@@ -230,6 +237,57 @@ TEST_F(PackageCommand, ARecordingCutShortIsAnOriginalButNotPartOfTheClip) {
                      "stream=nb_read_frames -of csv=p=0 " +
                      Quote((bag / "data" / "clip.mp4").string())),
               "30\n");
+    EXPECT_EQ(RunTool("verify " + Quote(bag.string())).out, "valid\n");
+    EXPECT_NE(testsupport::PdfPageText(bag / "data" / "report.pdf", 3)
+                  .find("data/originals/MP4_INFINITE/REC_20240502_081006_FR.mp4 (cut short, not "
+                        "in the clip)"),
+              std::string::npos);
+}
+
+// The report the tool draws: the two pages of the moment at --from, then the summary of the
+// range, read back with poppler. The card's recordings carry NMEA sentences, whose GPS time
+// gives the range in UTC and the recorder clock's offset (the card's clock runs on Seoul time).
+TEST_F(PackageCommand, TheReportSummarisesTheRangeWithTheOriginalsDigests) {
+    const fs::path card = work_.path() / "card";
+    ASSERT_TRUE(testsupport::MakeSampleCard(
+        card, "--count 6 --duration 6 --resolution 64x48 --layout untagged --no-extras",
+        work_.path() / "manifest.tsv"));
+    const fs::path bag = work_.path() / "bag";
+    const ToolRun run = Package(card, bag);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const fs::path pdf = bag / "data" / "report.pdf";
+    ASSERT_EQ(testsupport::PdfPageCount(pdf), 3);
+    const std::string moment = testsupport::PdfPageText(pdf, 1);
+    EXPECT_NE(moment.find("2024-05-02 08:10:07"), std::string::npos) << moment;
+    EXPECT_NE(moment.find("REC_20240502_081006_FR.mp4"), std::string::npos) << moment;
+    EXPECT_EQ(testsupport::PdfImages(pdf).size(), 2u) << "both cameras' pictures at --from";
+
+    const std::string summary = testsupport::PdfPageText(pdf, 3);
+    for (const char* pattern : {
+             R"(Range on the recorder's clock: 2024-05-02 08:10:07 to 2024-05-02 08:10:08)",
+             R"(Range in UTC from GPS: 2024-05-01 23:10:07 to 2024-05-01 23:10:08)",
+             R"(Recorder clock's offset from GPS time: \+09:00:00)",
+             R"(Position at the start: 3\d\.\d{6}, 12\d\.\d{6} \(2024-05-02 08:10:07\))",
+             R"(Position at the end: 3\d\.\d{6}, 12\d\.\d{6} \(2024-05-02 08:10:08\))",
+             R"(Top speed: \d+ km/h \(2024-05-02 08:10:0[78]\))",
+             R"(Peak G-sensor value: \d\.\d\d g \(2024-05-02 08:10:0[78]; X= -?\d\.\d\d, Y= )",
+             R"(Recorder: Tarsen recorder, NMEA \(\$GPRMC\) metadata)",
+         }) {
+        EXPECT_TRUE(std::regex_search(summary, std::regex(pattern))) << pattern << "\n" << summary;
+    }
+    // Every original of the bag (the recordings and the settings file) with its digest.
+    for (const char* original :
+         {"MP4_INFINITE/REC_20240502_081000_FR.mp4", "MP4_INFINITE/REC_20240502_081006_FR.mp4",
+          "setting/velmar_setup.new"}) {
+        const std::string digest = Digest(bag / "data" / "originals" / original);
+        EXPECT_NE(summary.find(std::string("data/originals/") + original), std::string::npos)
+            << original << "\n"
+            << summary;
+        EXPECT_NE(summary.find(digest), std::string::npos) << original << "\n" << summary;
+    }
+    EXPECT_NE(ReadFile(bag / "bag-info.txt")
+                  .find("recorded by a Tarsen recorder, NMEA ($GPRMC) metadata"),
+              std::string::npos);
     EXPECT_EQ(RunTool("verify " + Quote(bag.string())).out, "valid\n");
 }
 

@@ -124,6 +124,9 @@ void VideoListControl::CreateMenu() {
     menu_->addSeparator();
     exportAction_ = menu_->addAction(uitext::Text(TextId::MenuExportGpsTrack));
     connect(exportAction_, &QAction::triggered, this, &VideoListControl::OnExportGpsTrack);
+    incidentPackageAction_ = menu_->addAction(uitext::Text(TextId::MenuExportIncidentPackage));
+    connect(incidentPackageAction_, &QAction::triggered, this,
+            &VideoListControl::incidentPackageRequested);
     exportVideoAction_ = menu_->addAction(uitext::Text(TextId::MenuExportVideo));
     connect(exportVideoAction_, &QAction::triggered, this, &VideoListControl::OnExportVideo);
     exporter_ = new GpsTrackExporter(this);
@@ -174,6 +177,7 @@ void VideoListControl::contextMenuEvent(QContextMenuEvent* event) {
     exportAction_->setEnabled(model_->rowCount() > 0 && !exporter_->running());
     exportVideoAction_->setEnabled(model_->rowCount() > 0);
     repairAction_->setEnabled(!ChosenCutShort().empty());
+    incidentPackageAction_->setEnabled(markedListIndex_ >= 0);
     menu_->popup(event->globalPos());
     event->accept();
 }

@@ -94,6 +94,9 @@ signals:
     void videoExportRequested(const CRecordingInfo& recording);
     // The menu's "Repair…" for the recording cut short at `path`.
     void repairRequested(const QString& path);
+    // The menu's "Export Incident Package…" (enabled while a recording is marked); the window
+    // runs the File menu's command.
+    void incidentPackageRequested();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -126,6 +129,7 @@ private:
     QAction* exportVideoAction_ = nullptr;
     QAction* repairAction_ = nullptr;    // the menu's last entry
     std::vector<std::string> cutShort_;  // GUI thread
+    QAction* incidentPackageAction_ = nullptr;
     GpsTrackExporter* exporter_ = nullptr;
     TripList* trips_ = nullptr;
     std::int32_t markedListIndex_ = -1;  // GUI thread

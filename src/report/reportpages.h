@@ -1,26 +1,33 @@
 #pragma once
 
-#include "gui/report/reportdata.h"
+#include "report/reportdata.h"
+#include "report/summarylines.h"
 
 #include <QFont>
 #include <QPageLayout>
 #include <QSizeF>
 #include <QString>
 
+#include <functional>
+#include <vector>
+
+class QPagedPaintDevice;
 class QPainter;
-class QPrinter;
 class QRectF;
 
-// Draws the two pages of a report: page 1 the pictures of both channels, page 2 the position
-// lines with the map and the G-sensor line, each with a header and a footer.
+// Draws the pages of a report: page 1 the pictures of both channels, page 2 the position lines
+// with the map and the G-sensor line, and for an incident package the summary of its range on
+// as many pages as its lines need; each page with a header and a footer.
 //
 // Everything is laid out in one unit system, whatever the device: the page is 840 units wide
 // and as high as the printable area's shape says; fonts, their measured widths and heights, the
 // pictures and the texts are all in these units. A printer, the preview and a PDF file at any
-// resolution therefore show the same page. GUI thread (fonts).
+// resolution therefore show the same page. Needs a QGuiApplication (fonts); any one thread at a
+// time, so that a package's job can draw its report.
 class ReportPages {
 public:
     static constexpr int kPageWidth = 840;
+    // The pages of every report; a summary follows them.
     static constexpr int kPageCount = 2;
 
     // Keeps a reference to `report`, which must outlive this object.
@@ -29,7 +36,10 @@ public:
     // Fonts and their measures, the page height for a printable area of this shape, and the
     // time printed in the header.
     void BeginPrinting(const QSizeF& printableArea);
-    // Draws page `page` (1 or 2) so that it fills `target` (device coordinates of `painter`).
+    // The pages in all, known once printing has begun.
+    int pageCount() const;
+    // Draws page `page` (1 to pageCount()) so that it fills `target` (device coordinates of
+    // `painter`).
     void PrintPage(QPainter& painter, int page, const QRectF& target) const;
 
     int pageHeight() const { return pageHeight_; }
@@ -39,9 +49,11 @@ public:
     // A4, portrait, 15 mm margins: the page of the preview and of PDF files.
     static QPageLayout PageLayout();
 
-    // Prints both pages on `printer`, one after the other. False, with `error` set, when the
-    // printer cannot be drawn on or a page cannot be started; the job is then aborted.
-    static bool Print(QPrinter& printer, const ReportData& report, QString& error);
+    // Draws every page on `device` (a printer, a PDF writer), one after the other, in its
+    // page layout's printable area at its resolution. False, with `error` set, when the device
+    // cannot be drawn on or a page cannot be started; `abort` (a printer's) is called then.
+    static bool Print(QPagedPaintDevice& device, const ReportData& report, QString& error,
+                      const std::function<void()>& abort = {});
 
 private:
     class Lines;
@@ -50,6 +62,7 @@ private:
     void DrawFooter(QPainter& painter, int page) const;
     void DrawFirstPage(QPainter& painter) const;
     void DrawSecondPage(QPainter& painter) const;
+    void DrawSummaryPage(QPainter& painter, int summaryPage) const;
 
     const ReportData& report_;
     QFont titleFont_;
@@ -60,4 +73,6 @@ private:
     int lineHeight_ = 0;
     int pageHeight_ = 0;
     QString printedAt_;
+    std::vector<SummaryLine> summaryLines_;
+    std::vector<std::size_t> summaryPageStarts_;  // the first line of each summary page
 };

@@ -1,20 +1,21 @@
-#include "gui/report/reportpages.h"
+#include "report/reportpages.h"
 
 #include "core/base/usertexts.h"
-#include "gui/base/uitext.h"
 
 #include <QDateTime>
 #include <QFontMetricsF>
 #include <QPageSize>
+#include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPrinter>
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-using uitext::Text;
+QString Text(TextId id) {
+    return QString::fromStdString(usertexts::Text(id));
+}
 
 // Heights of the three fonts as cell heights (ascent plus descent) in page units.
 constexpr int kTitleHeight = 40;
@@ -26,6 +27,11 @@ constexpr int kTextHeight = 15;
 constexpr QRectF kChannel1Box(80, 220, 640, 360);
 constexpr QRectF kChannel2Box(80, 620, 640, 360);
 constexpr QRectF kMapBox(80, 150, 680, 350);
+
+// The summary's lines: their step, their first line's place and the indentation of a level.
+constexpr int kSummaryLineStep = 24;
+constexpr int kSummaryTop = 90;
+constexpr int kSummaryIndent = 30;
 
 const QColor kInk(20, 20, 20);
 const QColor kRule(150, 150, 150);
@@ -138,9 +144,27 @@ void ReportPages::BeginPrinting(const QSizeF& printableArea) {
             ? int(std::lround(kPageWidth * printableArea.height() / printableArea.width()))
             : kPageWidth;
     const QDateTime now = QDateTime::currentDateTime();
+    summaryLines_ = report_.summary ? SummaryLines(*report_.summary) : std::vector<SummaryLine>{};
+    // Below the header and the section title, above the footer. A page never starts with an
+    // original's digest, which stays with its name.
+    const auto perPage = static_cast<std::size_t>(
+        std::max(2, (pageHeight_ - 4 * lineHeight_ - kSummaryTop) / kSummaryLineStep));
+    summaryPageStarts_.clear();
+    for (std::size_t start = 0; start < summaryLines_.size();) {
+        summaryPageStarts_.push_back(start);
+        std::size_t next = start + perPage;
+        if (next < summaryLines_.size() && summaryLines_[next].indent > 1) {
+            --next;
+        }
+        start = next;
+    }
     printedAt_ = QString::asprintf("%d-%d-%d  %.2d:%.2d:%.2d ", now.date().year(),
                                    now.date().month(), now.date().day(), now.time().hour(),
                                    now.time().minute(), now.time().second());
+}
+
+int ReportPages::pageCount() const {
+    return kPageCount + static_cast<int>(summaryPageStarts_.size());
 }
 
 void ReportPages::PrintPage(QPainter& painter, int page, const QRectF& target) const {
@@ -159,8 +183,10 @@ void ReportPages::PrintPage(QPainter& painter, int page, const QRectF& target) c
     painter.translate(0, 2 * lineHeight_);
     if (page == 1) {
         DrawFirstPage(painter);
-    } else {
+    } else if (page == 2) {
         DrawSecondPage(painter);
+    } else {
+        DrawSummaryPage(painter, page - kPageCount - 1);
     }
     painter.restore();
     DrawFooter(painter, page);
@@ -182,7 +208,7 @@ void ReportPages::DrawFooter(QPainter& painter, int page) const {
     painter.setPen(QPen(kRule, 1));
     painter.drawLine(band.topLeft(), band.topRight());
     Lines::Draw(painter, band, boldTextFont_, Text(TextId::CustomerCompany), Qt::AlignLeft);
-    Lines::Draw(painter, band, boldTextFont_, QString("Page %1 of %2").arg(page).arg(kPageCount),
+    Lines::Draw(painter, band, boldTextFont_, QString("Page %1 of %2").arg(page).arg(pageCount()),
                 Qt::AlignRight);
 }
 
@@ -216,24 +242,42 @@ void ReportPages::DrawSecondPage(QPainter& painter) const {
     lines.Next(0, 40, textFont_, "▶ " + report_.gSensorLine);
 }
 
+void ReportPages::DrawSummaryPage(QPainter& painter, int summaryPage) const {
+    Lines lines(painter, kPageWidth - 2 * charWidth_, 2 * lineHeight_);
+    lines.Next(30, 0, sectionFont_, Text(TextId::SummaryHeading));
+    const auto page = static_cast<std::size_t>(summaryPage);
+    const std::size_t first = summaryPageStarts_[page];
+    const std::size_t end =
+        page + 1 < summaryPageStarts_.size() ? summaryPageStarts_[page + 1] : summaryLines_.size();
+    for (std::size_t i = first; i < end; ++i) {
+        const qreal top = kSummaryTop + static_cast<qreal>(i - first) * kSummaryLineStep;
+        const qreal left = 60 + summaryLines_[i].indent * kSummaryIndent;
+        Lines::Draw(painter, QRectF(QPointF(left, top), QPointF(kPageWidth - charWidth_, top)),
+                    textFont_, summaryLines_[i].text, Qt::AlignLeft);
+    }
+}
+
 QPageLayout ReportPages::PageLayout() {
     return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15),
                        QPageLayout::Millimeter);
 }
 
-bool ReportPages::Print(QPrinter& printer, const ReportData& report, QString& error) {
-    const QRectF area = printer.pageLayout().paintRectPixels(printer.resolution());
+bool ReportPages::Print(QPagedPaintDevice& device, const ReportData& report, QString& error,
+                        const std::function<void()>& abort) {
+    const QRectF area = device.pageLayout().paintRectPixels(device.logicalDpiX());
     ReportPages pages(report);
     pages.BeginPrinting(area.size());
     QPainter painter;
-    if (!painter.begin(&printer)) {
-        error = uitext::Text(TextId::PrinterNotStarted);
+    if (!painter.begin(&device)) {
+        error = Text(TextId::PrinterNotStarted);
         return false;
     }
-    for (int page = 1; page <= kPageCount; ++page) {
-        if (page > 1 && !printer.newPage()) {
-            printer.abort();
-            error = QString::fromStdString(usertexts::Text(TextId::PageNotPrinted));
+    for (int page = 1; page <= pages.pageCount(); ++page) {
+        if (page > 1 && !device.newPage()) {
+            if (abort) {
+                abort();
+            }
+            error = Text(TextId::PageNotPrinted);
             return false;
         }
         pages.PrintPage(painter, page, QRectF(QPointF(0, 0), area.size()));

@@ -1,7 +1,8 @@
-#include "gui/report/reportpages.h"
+#include "report/reportpages.h"
 
 #include "core/base/usertexts.h"
-#include "gui/report/reportpdf.h"
+#include "core/model/localtime.h"
+#include "report/reportpdf.h"
 #include "reportfixtures.h"
 #include "testsupport/pdftools.h"
 #include "testsupport/screenshots.h"
@@ -82,6 +83,75 @@ TEST_F(ReportPagesTest, TextsAndPicturesOnTheirPages) {
             testsupport::ScreenshotFolder() / ("report-" + std::string(language.name));
         std::filesystem::copy_file(pdf, kept.string() + ".pdf",
                                    std::filesystem::copy_options::overwrite_existing);
+        EXPECT_TRUE(testsupport::RenderPdfPages(pdf, kept));
+    }
+}
+
+// An incident package's report: the summary follows the two pages, in the user's language, and
+// a list of originals longer than a page goes on over as many pages as it needs, each line whole.
+TEST_F(ReportPagesTest, TheSummaryFollowsOnPagesOfItsOwn) {
+    auto summary = std::make_shared<evidence::IncidentSummary>();
+    summary->fromSeconds = ToLocalSeconds({2024, 5, 2, 8, 10, 0});
+    summary->toSeconds = summary->fromSeconds + 60;
+    summary->clockOffsetSeconds = 9 * 3600 - 3;
+    summary->startPosition = evidence::SummaryPosition{summary->fromSeconds, {37.5, 127.25, 40}};
+    summary->topSpeed = evidence::SummaryPosition{summary->fromSeconds + 12, {37.5, 127.3, 87.4}};
+    summary->recorder = "Tarsen recorder, MIRALVETON metadata";
+    for (int i = 0; i < 40; ++i) {
+        summary->originals.push_back(
+            {"data/originals/MP4_INFINITE/REC_" + std::to_string(i) + ".mp4",
+             std::string(63, 'a') + std::to_string(i % 10), i == 7});
+    }
+    ReportData report = SampleReport();
+    report.summary = summary;
+    const struct {
+        usertexts::Language language;
+        const char* name;
+        std::vector<const char*> texts;
+    } languages[] = {
+        {usertexts::Language::English,
+         "en",
+         {"4. Incident summary",
+          "Range on the recorder's clock: 2024-05-02 08:10:00 to 2024-05-02 08:11:00",
+          "Range in UTC from GPS: 2024-05-01 23:10:03 to 2024-05-01 23:11:03",
+          "Recorder clock's offset from GPS time: +08:59:57",
+          "Position at the start: 37.500000, 127.250000 (2024-05-02 08:10:00)",
+          "Position at the end: not recorded", "Top speed: 87 km/h (2024-05-02 08:10:12)",
+          "Peak G-sensor value: not recorded", "Recorder: Tarsen recorder, MIRALVETON metadata",
+          "data/originals/MP4_INFINITE/REC_7.mp4 (cut short, not in the clip)"}},
+        {usertexts::Language::Korean,
+         "ko",
+         {"4. 사고 요약", "블랙박스 시계와 GPS 시간의 차이: +08:59:57"}},
+    };
+    for (const auto& language : languages) {
+        usertexts::SetLanguage(language.language);
+        const auto pdf = WritePdf(report, dir_.path() / (std::string(language.name) + ".pdf"));
+        const int pages = testsupport::PdfPageCount(pdf);
+        ASSERT_GT(pages, 3) << "40 originals, two lines each, do not fit one page";
+        std::string text;
+        for (int page = 3; page <= pages; ++page) {
+            const std::string pageText = testsupport::PdfPageText(pdf, page);
+            EXPECT_NE(
+                pageText.find("Page " + std::to_string(page) + " of " + std::to_string(pages)),
+                std::string::npos);
+            // The summary's heading, then a line that is no digest: a name keeps its digest.
+            const std::size_t heading = pageText.find(language.texts[0]);
+            ASSERT_NE(heading, std::string::npos) << page;
+            const std::size_t firstLine =
+                pageText.find_first_not_of(" \n", pageText.find('\n', heading));
+            EXPECT_NE(pageText.compare(firstLine, 10, "aaaaaaaaaa"), 0) << pageText;
+            text += pageText;
+        }
+        for (const char* expected : language.texts) {
+            EXPECT_NE(text.find(expected), std::string::npos) << language.name << ": " << expected;
+        }
+        for (int i = 0; i < 40; ++i) {
+            EXPECT_NE(text.find("REC_" + std::to_string(i) + ".mp4"), std::string::npos) << i;
+            EXPECT_NE(text.find(std::string(63, 'a') + std::to_string(i % 10)), std::string::npos)
+                << i;
+        }
+        const auto kept =
+            testsupport::ScreenshotFolder() / ("report-summary-" + std::string(language.name));
         EXPECT_TRUE(testsupport::RenderPdfPages(pdf, kept));
     }
 }

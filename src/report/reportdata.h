@@ -1,7 +1,11 @@
 #pragma once
 
+#include "core/evidence/incidentsummary.h"
+
 #include <QImage>
 #include <QString>
+
+#include <memory>
 
 // One printed report: the moment of a recording that the print command froze.
 //
@@ -20,17 +24,7 @@ struct ReportData {
     // The recording's file name and the local time of the moment, for the free line of page 1.
     QString fileName;
     QString momentText;
-};
-
-// Where the report takes the map picture from: the map view draws it (never a copy of the
-// screen, which shows whatever covers the map, or nothing while it floats or is hidden). A null
-// picture leaves the map area of the report empty. GUI thread.
-class MapPictureSource {
-public:
-    virtual ~MapPictureSource() = default;
-    // A composition starts: a view that draws only while it is shown may get ready, in the
-    // time the channels' pictures take.
-    virtual void PrepareMapPicture() {}
-    // The composition completes: the picture, or null for none. Follows every preparation.
-    virtual QImage TakeMapPicture() = 0;
+    // The incident package's summary of its range: the pages after the first two state it.
+    // Null for a report of a moment alone.
+    std::shared_ptr<const evidence::IncidentSummary> summary;
 };
