@@ -177,6 +177,6 @@ private:
     // Open while it tells of a recording that could not be found: playback going on past
     // several missing files tells of them once.
     QPointer<QMessageBox> notFound_;
-    RepairCommand* repair_ = nullptr;          // a child of this window
-    std::string playAfterLoad_;  // the recording the next load plays instead of its first
+    RepairCommand* repair_ = nullptr;  // a child of this window
+    std::string playAfterLoad_;        // the recording the next load plays instead of its first
 };

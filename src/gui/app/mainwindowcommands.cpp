@@ -14,8 +14,8 @@
 #include "gui/dialogs/exportvideodialog.h"
 #include "gui/dialogs/videocapturecommand.h"
 #include "gui/evidence/incidentpackageexport.h"
-#include "gui/panes/list/videolistcontrol.h"
 #include "gui/panes/find/findpanel.h"
+#include "gui/panes/list/videolistcontrol.h"
 #include "gui/panes/map/gpsmapcontrol.h"
 #include "gui/panes/player/cvideoplayerpane.h"
 

@@ -14,15 +14,23 @@ ListFilterButton::ListFilterButton(const QString& text, int normal, int selected
     setCheckable(true);
     setAutoExclusive(true);
     setText(text);
-    // The largest size up to 11 pixels at which the text fits the bitmap's face.
+    FitText();
+}
+
+void ListFilterButton::FitText() {
     QFont fitting = font();
     for (int pixels = 11; pixels >= 8; --pixels) {
         fitting.setPixelSize(pixels);
-        if (QFontMetrics(fitting).horizontalAdvance(text) <= width() - 4) {
+        if (QFontMetrics(fitting).horizontalAdvance(text()) <= width() - 4) {
             break;
         }
     }
     setFont(fitting);
+}
+
+void ListFilterButton::resizeEvent(QResizeEvent* event) {
+    SkinButton::resizeEvent(event);
+    FitText();
 }
 
 void ListFilterButton::paintEvent(QPaintEvent* event) {

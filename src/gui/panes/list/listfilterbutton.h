@@ -14,4 +14,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // Chooses the largest font size up to 11 pixels at which the text fits the button's face.
+    void FitText();
 };

@@ -142,13 +142,18 @@ ListFilterButton* VideoListControl::filterButton(ListFilter filter) const {
 void VideoListControl::LayoutControls() {
     const int w = width();
     const int h = height();
-    // The four filters and Trips after the caption, closer together when the pane is narrow.
-    const int step = w >= 85 + 5 * 48 ? 48 : 44;
-    const int left = std::min(85, w - 5 * step);
+    // The four filters and Trips after the caption's text, right-aligned, narrower and closer
+    // together when the pane is narrow, so that they never cover the caption.
+    const int captionEnd =
+        caption()->x() + caption()->fontMetrics().horizontalAdvance(caption()->text());
+    const int step = std::clamp((w - 4 - captionEnd - 6) / 5, 38, 48);
+    const int buttonWidth = std::min(43, step - 2);
+    const int left = std::min(85, w - 4 - 5 * step);
     for (std::size_t i = 0; i < buttons_.size(); ++i) {
-        buttons_[i]->setGeometry(left + step * static_cast<int>(i), 5, 43, 23);
+        buttons_[i]->setGeometry(left + step * static_cast<int>(i), 5, buttonWidth, 23);
     }
-    trips_->button()->setGeometry(left + step * static_cast<int>(buttons_.size()), 5, 43, 23);
+    trips_->button()->setGeometry(left + step * static_cast<int>(buttons_.size()), 5, buttonWidth,
+                                  23);
     list_->setGeometry(1, 35, w + 1, std::max(h - 38, 0));
     trips_->Place(list_->geometry());
     // Index 1.5u, Date 3u, Time 2.5u; Type takes at least 3u and whatever is left up to the
