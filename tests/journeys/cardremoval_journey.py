@@ -12,7 +12,6 @@ Usage: cardremoval_journey.py VIEWER MAKE_SAMPLE_CARD SCREENSHOT_FOLDER en|ko
 
 import os
 import shutil
-import subprocess
 
 import atspidriver as drive
 import mainwindow_journey
@@ -39,13 +38,7 @@ class Journey(mainwindow_journey.Journey):
     def __init__(self, viewer, card_maker, screenshots, language):
         super().__init__(viewer, card_maker, screenshots, language)
         self.texts = dict(self.texts, **TEXTS[language])
-        shutil.rmtree(self.card)
-        manifest = os.path.join(self.work, "card.manifest")
-        subprocess.run([card_maker, "--count", "5", "--duration", "6", "--resolution", "320x180",
-                        "--no-extras", "--manifest", manifest, self.card], check=True,
-                       stdout=subprocess.DEVNULL)
-        with open(manifest) as rows:
-            listed = [line.rstrip("\n").split("\t") for line in rows]
+        listed = list(self.remake_card(card_maker, "--count", "5", "--duration", "6"))
         # The playlist's order: by start time, continuous before event at the same second.
         listed.sort(key=lambda row: (row[4], row[0] != "Always"))
         self.paths = [os.path.join(self.card, row[1]) for row in listed]

@@ -48,13 +48,7 @@ class Journey:
         self.texts = TEXTS[language]
         self.work = tempfile.mkdtemp(prefix="korvane-journey-")
         self.card = os.path.join(self.work, "card")
-        manifest = os.path.join(self.work, "card.manifest")
-        subprocess.run([card_maker, "--count", "3", "--duration", "6", "--resolution",
-                        "320x180", "--no-extras", "--manifest", manifest, self.card], check=True,
-                       stdout=subprocess.DEVNULL)
-        # kind, path, channels, layout, start time, seconds
-        with open(manifest) as rows:
-            self.recordings = [line.rstrip("\n").split("\t") for line in rows]
+        self.remake_card(card_maker, "--count", "3", "--duration", "6")
         with open(os.path.join(self.work, "option.ini"), "w", newline="") as options:
             options.write("[OPTION]\r\nUSE_LOG=TRUE\r\n")
         self.step = 0
@@ -96,10 +90,17 @@ class Journey:
         drive.screenshot(self.picture_path(name))
 
     def remake_card(self, card_maker, *options):
-        """Replaces the card with one of these make-sample-card options (small pictures)."""
-        shutil.rmtree(self.card)
+        """Makes the card anew with these make-sample-card options (small pictures); its
+        recordings go to self.recordings as rows of the card maker's manifest: kind, path,
+        channels, layout, start time, seconds."""
+        shutil.rmtree(self.card, ignore_errors=True)
+        manifest = os.path.join(self.work, "card.manifest")
         subprocess.run([card_maker, *options, "--resolution", "320x180", "--no-extras",
-                        self.card], check=True, stdout=subprocess.DEVNULL)
+                        "--manifest", manifest, self.card], check=True,
+                       stdout=subprocess.DEVNULL)
+        with open(manifest) as rows:
+            self.recordings = [line.rstrip("\n").split("\t") for line in rows]
+        return self.recordings
 
     def playing(self, since):
         """The application and main window once the current time label reaches `since`, and

@@ -12,7 +12,6 @@ Usage: repair_journey.py VIEWER MAKE_SAMPLE_CARD SCREENSHOT_FOLDER en|ko
 
 import hashlib
 import os
-import shutil
 import subprocess
 import time
 
@@ -49,13 +48,7 @@ class Journey(mainwindow_journey.Journey):
     def __init__(self, viewer, card_maker, screenshots, language):
         super().__init__(viewer, card_maker, screenshots, language)
         self.texts = dict(self.texts, **TEXTS[language])
-        shutil.rmtree(self.card)
-        manifest = os.path.join(self.work, "card.manifest")
-        subprocess.run([card_maker, "--count", "5", "--duration", "20", "--resolution",
-                        "320x180", "--layout", "tagged", "--no-extras", "--manifest", manifest,
-                        self.card], check=True, stdout=subprocess.DEVNULL)
-        with open(manifest) as rows:
-            self.recordings = [line.rstrip("\n").split("\t") for line in rows]
+        self.remake_card(card_maker, "--count", "5", "--duration", "20", "--layout", "tagged")
         two_channel = [row for row in self.recordings if row[2] == "2"]
         # The latest two-channel recording, cut off at 60 %: a power loss in the last one.
         self.broken = max(two_channel, key=lambda row: row[4])
