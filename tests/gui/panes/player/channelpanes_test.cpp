@@ -331,7 +331,8 @@ private slots:
     }
 
     // A recording whose file goes away while the one before it plays: at the end of that one
-    // channel 1 stops instead of playing on, and the placeholder shows again.
+    // it is passed over, and with nothing after it the first recording is loaded and both
+    // channels stop, the placeholder showing again.
     void aRecordingThatVanishesBeforeItPlaysStopsTheChannels() {
         TempDir folder;
         const auto gone = folder.path() / "REC_2012_03_04_05_09_07.mp4";
@@ -344,8 +345,8 @@ private slots:
         std::filesystem::remove(gone);
         QTRY_VERIFY_WITH_TIMEOUT(
             ContainsRun(viewer.log.kinds(),
-                        {Kind::EndReached, Kind::IndexSelected, Kind::MediaLoading,
-                         Kind::RecordingStarted, Kind::FileNotFound}),
+                        {Kind::EndReached, Kind::FileNotFound, Kind::IndexSelected,
+                         Kind::MediaLoading, Kind::Stopped}),
             Timeout(8000));
         QTRY_VERIFY_WITH_TIMEOUT(viewer.first->placeholderShown(), Timeout(3000));
         QTRY_VERIFY_WITH_TIMEOUT(!viewer.first->engine().IsPlaying(), Timeout(3000));
