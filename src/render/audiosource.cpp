@@ -10,17 +10,11 @@ Expected<void> AudioSource::Open(const std::filesystem::path& path, double fromS
         return opened.error();
     }
     format_ = std::move(*opened);
-    for (unsigned i = 0; i < format_->nb_streams; ++i) {
-        AVStream* stream = format_->streams[i];
-        stream->discard = AVDISCARD_ALL;
-        if (stream_ == nullptr && stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
-            stream_ = stream;
-        }
-    }
+    int audioTracks = 0;
+    stream_ = KeepOneStream(*format_, AVMEDIA_TYPE_AUDIO, 0, audioTracks);
     if (stream_ == nullptr) {
         return {};
     }
-    stream_->discard = AVDISCARD_DEFAULT;
     if (fromSeconds > 0.0) {
         const auto stamp =
             static_cast<std::int64_t>(std::floor(fromSeconds / av_q2d(stream_->time_base)));

@@ -59,4 +59,20 @@ Expected<InputFormat> OpenInput(const std::filesystem::path& path) {
     return format;
 }
 
+AVStream* KeepOneStream(AVFormatContext& format, AVMediaType type, int ordinal, int& count) {
+    AVStream* kept = nullptr;
+    count = 0;
+    for (unsigned i = 0; i < format.nb_streams; ++i) {
+        AVStream* stream = format.streams[i];
+        stream->discard = AVDISCARD_ALL;
+        if (stream->codecpar->codec_type == type && count++ == ordinal) {
+            kept = stream;
+        }
+    }
+    if (kept != nullptr) {
+        kept->discard = AVDISCARD_DEFAULT;
+    }
+    return kept;
+}
+
 }  // namespace render

@@ -53,4 +53,9 @@ std::string AvErrorText(int code);
 // NotReadable, Damaged, each naming the file.
 Expected<InputFormat> OpenInput(const std::filesystem::path& path);
 
+// Has the demuxer read only the `ordinal`-th stream of `type` (0 the first) of `format` and
+// returns it, or null when there are fewer; every other stream is discarded. `count` receives
+// how many streams of `type` there are.
+AVStream* KeepOneStream(AVFormatContext& format, AVMediaType type, int ordinal, int& count);
+
 }  // namespace render

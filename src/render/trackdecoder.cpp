@@ -16,21 +16,12 @@ Expected<void> TrackDecoder::Open(const std::filesystem::path& path, int track) 
         return opened.error();
     }
     format_ = std::move(*opened);
-    for (unsigned i = 0; i < format_->nb_streams; ++i) {
-        AVStream* stream = format_->streams[i];
-        stream->discard = AVDISCARD_ALL;
-        if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
-            if (videoTracks_++ == track) {
-                stream_ = stream;
-            }
-        }
-    }
+    stream_ = KeepOneStream(*format_, AVMEDIA_TYPE_VIDEO, track, videoTracks_);
     if (stream_ == nullptr) {
         return Error{ErrorCode::NotFound, name_ + " has " + std::to_string(videoTracks_) +
                                               " video track" + (videoTracks_ == 1 ? "" : "s") +
                                               ", not a track " + std::to_string(track + 1)};
     }
-    stream_->discard = AVDISCARD_DEFAULT;
     const AVCodec* decoder = avcodec_find_decoder(stream_->codecpar->codec_id);
     if (decoder == nullptr) {
         return Error{ErrorCode::Unsupported, name_ + ": no decoder for its video here"};
