@@ -8,8 +8,9 @@ started (the map's browser among them). At every recording boundary it makes (a 
 Previous, once the new recording plays) it counts the viewer's open descriptors and threads.
 After a warm-up (the first two minutes; the first quarter of a run shorter than four minutes,
 which only a test makes) in which caches and lazily opened connections settle, each count must
-come back to the one of the first boundary, give or take `THREAD_SLACK` threads for the worker
-pools that start and retire threads on their own clock. The memory's slope is the least-squares
+come back to the one of the first boundary, give or take `DESCRIPTOR_SLACK` descriptors opened
+once on first use and `THREAD_SLACK` threads for the worker pools that start and retire threads
+on their own clock. The memory's slope is the least-squares
 line through the samples after the warm-up.
 
 Usage: soak_benchmark.py VIEWER MAKE_SAMPLE_CARD SCREENSHOT_FOLDER en|ko [MINUTES]
@@ -32,6 +33,9 @@ WARM_UP_SECONDS = 120
 # Qt's and libvlc's pools start a thread when work comes and end it after an idle time of their
 # own; a boundary may fall on either side of that.
 THREAD_SLACK = 4
+# A connection opened once on first use (the accessibility bridge's, the browser's) may fall
+# after the warm-up of a short run; a leak grows at every boundary and soon passes this.
+DESCRIPTOR_SLACK = 2
 
 TEXTS = {
     "en": {"previous": "Previous", "next": "Next", "position": "Position",
@@ -178,7 +182,7 @@ class Soak(mainwindow_journey.Journey):
         print("soak: minutes=%g start_mb=%.0f end_mb=%.0f slope_mb_per_h=%.1f fds=%d threads=%d"
               % (self.minutes, settled[0][1], settled[-1][1], slope_per_hour(settled), fds,
                  threads))
-        if fds != first_fds:
+        if fds > first_fds + DESCRIPTOR_SLACK:
             raise drive.JourneyError("open descriptors went from %d to %d across recordings"
                                      % (first_fds, fds))
         if threads > first_threads + THREAD_SLACK:
